@@ -1,0 +1,105 @@
+#pragma once
+// The advertising SDK as the game sees it. The built-in network is offline; a real network's
+// SDK can stand behind the same interface.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::ads {
+
+struct AdRequest {};  // the game always sends an empty request
+
+enum class BannerSize { Standard };
+enum class AdPosition { Top, Bottom };
+
+struct Reward {
+  std::string type;
+  double amount = 0;
+};
+
+// Detaches its handler when it goes; the owner keeps it as a field.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> detach) : detach_(std::move(detach)) {}
+  Subscription(Subscription&& o) noexcept : detach_(std::move(o.detach_)) { o.detach_ = nullptr; }
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this != &o) {
+      reset();
+      detach_ = std::move(o.detach_);
+      o.detach_ = nullptr;
+    }
+    return *this;
+  }
+  ~Subscription() { reset(); }
+  void reset() {
+    if (detach_) detach_();
+    detach_ = nullptr;
+  }
+  bool active() const { return static_cast<bool>(detach_); }
+
+ private:
+  std::function<void()> detach_;
+};
+
+class BannerView {
+ public:
+  virtual ~BannerView() = default;
+  virtual void loadAd(const AdRequest& request) = 0;
+  virtual bool isShown() const = 0;
+};
+
+class Interstitial {
+ public:
+  virtual ~Interstitial() = default;
+  virtual void loadAd(const AdRequest& request) = 0;
+  virtual bool isLoaded() const = 0;
+  virtual void show() = 0;
+};
+
+class RewardedVideo {
+ public:
+  virtual ~RewardedVideo() = default;
+  // Handlers run on the main thread, never after their subscription has gone.
+  virtual Subscription onRewarded(std::function<void(const Reward&)> handler) = 0;
+  virtual Subscription onClosed(std::function<void()> handler) = 0;
+  virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;
+  virtual bool isLoaded() const = 0;
+  virtual void show() = 0;
+};
+
+// What the front ends draw over the game while an advertisement is up.
+struct Overlay {
+  enum class Kind { None, Interstitial, RewardedVideo };
+  Kind kind = Kind::None;
+  double remaining = 0;  // seconds left of a rewarded video
+  std::string title;
+};
+
+class AdService {
+ public:
+  virtual ~AdService() = default;
+  virtual void initialize(std::function<void()> onComplete) = 0;
+  virtual std::unique_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
+                                                   AdPosition position) = 0;
+  virtual std::unique_ptr<Interstitial> createInterstitial(const std::string& adUnitId) = 0;
+  // One instance per engine, surviving scene changes.
+  virtual RewardedVideo& rewardedVideo() = 0;
+
+  // Front ends and headless scripts.
+  virtual Overlay overlay() const = 0;
+  virtual bool bannerShown() const = 0;
+  virtual void finishOverlay() = 0;  // the video played to its end (or the interstitial closed)
+  virtual void closeOverlay() = 0;   // the close button
+  // Called once a frame on the main thread.
+  virtual void update(double dt) = 0;
+};
+
+// The offline network that the game uses unless told otherwise.
+std::unique_ptr<AdService> makeOfflineAdService(Engine& engine);
+
+}  // namespace engine::ads

@@ -1,0 +1,276 @@
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/render.hpp"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine),
+      name_(std::move(name)),
+      buildIndex_(buildIndex),
+      physics_(std::make_unique<PhysicsWorld>()),
+      render_(std::make_unique<RenderSettings>()) {}
+
+Scene::~Scene() { teardown(); }
+
+PrefStore& Scene::store() const { return engine_->store(); }
+Random& Scene::random() const { return engine_->random(); }
+Time& Scene::time() const { return engine_->time(); }
+Input& Scene::input() const { return engine_->input(); }
+Audio& Scene::audio() const { return engine_->audio(); }
+Log& Scene::log() const { return engine_->log(); }
+SceneManager& Scene::sceneManager() const { return engine_->scenes(); }
+ads::AdService& Scene::ads() const { return engine_->ads(); }
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *obj;
+  registerObject(std::move(obj), parent);
+  return ref;
+}
+
+void Scene::registerObject(std::unique_ptr<GameObject> obj, GameObject* parent) {
+  obj->id_ = nextId_++;
+  GameObject& ref = *obj;
+  objects_.push_back(std::move(obj));
+  if (parent) {
+    ref.transform_.parent_ = &parent->transform_;
+    parent->transform_.children_.push_back(&ref.transform_);
+  }
+  // A new object has no components yet, so only its flag changes here.
+  ref.activeInHierarchy_ = ref.activeSelf_ && (!parent || parent->activeInHierarchy_);
+}
+
+void Scene::componentAttached(GameObject& obj, Component& c) {
+  c.attached();
+  auto* s = dynamic_cast<Script*>(&c);
+  if (!s) return;
+  s->creationIndex_ = nextScript_++;
+  scripts_.push_back(s);
+  if (building_ || !obj.activeInHierarchy_) return;
+  s->awoken_ = true;
+  s->awake();
+  if (s->enabled_ && obj.activeInHierarchy_ && !s->destroyed_) enableScript(*s);
+}
+
+void Scene::endBuild() {
+  building_ = false;
+  // Scripts wake in creation order once the builder has set their fields.
+  for (size_t i = 0; i < scripts_.size(); ++i) {
+    Script* s = scripts_[i];
+    if (s->awoken_ || s->destroyed_ || !s->gameObject().activeInHierarchy_) continue;
+    s->awoken_ = true;
+    s->awake();
+    if (s->enabled_ && s->gameObject().activeInHierarchy_ && !s->destroyed_) enableScript(*s);
+  }
+}
+
+void Scene::becameActive(GameObject& obj) {
+  if (building_) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    auto* s = dynamic_cast<Script*>(obj.components_[i].get());
+    if (!s || s->destroyed_) continue;
+    if (!obj.activeInHierarchy_) return;  // a callback switched it off again
+    if (!s->awoken_) {
+      s->awoken_ = true;
+      s->awake();
+    }
+    if (s->enabled_ && obj.activeInHierarchy_) enableScript(*s);
+  }
+}
+
+void Scene::becameInactive(GameObject& obj) {
+  if (building_) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    auto* s = dynamic_cast<Script*>(obj.components_[i].get());
+    if (s && s->awoken_ && s->enabled_ && !s->destroyed_) disableScript(*s);
+  }
+}
+
+void Scene::enableScript(Script& s) {
+  s.onEnable();
+  if (!s.started_ && !s.startQueued_) {
+    s.startQueued_ = true;
+    dueStarts_.push_back(&s);
+  }
+}
+
+void Scene::disableScript(Script& s) { s.onDisable(); }
+
+void Scene::runDueStarts() {
+  while (!dueStarts_.empty()) {
+    std::vector<Script*> due;
+    due.swap(dueStarts_);
+    std::stable_sort(due.begin(), due.end(), [](Script* a, Script* b) {
+      int oa = a->executionOrder(), ob = b->executionOrder();
+      if (oa != ob) return oa < ob;
+      return a->creationIndex_ < b->creationIndex_;
+    });
+    for (Script* s : due) {
+      s->startQueued_ = false;
+      if (s->started_ || s->destroyed_) continue;
+      // A script switched off before its first frame starts when it is switched on again.
+      if (!s->isActiveAndEnabled()) continue;
+      s->started_ = true;
+      s->start();
+    }
+  }
+}
+
+void Scene::fixedUpdateAll() {
+  size_t n = scripts_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Script* s = scripts_[i];
+    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
+      s->fixedUpdate();
+  }
+}
+
+void Scene::updateAll() {
+  size_t n = scripts_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Script* s = scripts_[i];
+    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
+      s->update();
+  }
+}
+
+void Scene::lateUpdateAll() {
+  size_t n = scripts_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Script* s = scripts_[i];
+    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
+      s->lateUpdate();
+  }
+}
+
+void Scene::invokeRepeating(Script& owner, std::function<void()> fn, float delay, float period) {
+  invocations_.push_back({&owner, std::move(fn), clock_ + delay, period});
+}
+
+void Scene::cancelInvoke(Script& owner) {
+  for (auto& inv : invocations_)
+    if (inv.owner == &owner) inv.cancelled = true;
+}
+
+void Scene::runInvocations(double dt) {
+  clock_ += dt;
+  size_t n = invocations_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Index access: a call may add invocations and reallocate the vector.
+    if (invocations_[i].cancelled) continue;
+    Script* owner = invocations_[i].owner;
+    if (owner->destroyed_) {
+      invocations_[i].cancelled = true;
+      continue;
+    }
+    if (!owner->isActiveAndEnabled()) continue;
+    int guard = 0;
+    while (!invocations_[i].cancelled && invocations_[i].due <= clock_ + 1e-9 && guard++ < 64) {
+      double period = invocations_[i].period;
+      invocations_[i].due += period > 0 ? period : 0;
+      if (period <= 0) invocations_[i].cancelled = true;
+      auto fn = invocations_[i].fn;
+      fn();
+    }
+  }
+  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
+                                    [](const Invocation& v) { return v.cancelled; }),
+                     invocations_.end());
+}
+
+void Scene::destroy(GameObject& obj) {
+  if (obj.destroyed_) return;
+  markDestroyed(obj);
+  pendingDestroy_ = true;
+}
+
+void Scene::markDestroyed(GameObject& obj) {
+  for (Transform* c : obj.transform_.children()) markDestroyed(c->gameObject());
+  if (obj.activeInHierarchy_) {
+    obj.refreshHierarchy(false);  // onDisable for its scripts
+  }
+  obj.destroyed_ = true;
+  obj.activeInHierarchy_ = false;
+}
+
+void Scene::destroyMarked() {
+  if (!pendingDestroy_) return;
+  pendingDestroy_ = false;
+  for (auto& o : objects_) {
+    if (!o->destroyed_) continue;
+    for (auto& c : o->components_) {
+      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->awoken_ && !c->destroyed_) s->onDestroy();
+      c->destroyed_ = true;
+      c->detached();
+    }
+    if (Transform* p = o->transform_.parent_) {
+      auto& sib = p->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
+    }
+  }
+  scripts_.erase(std::remove_if(scripts_.begin(), scripts_.end(),
+                                [](Script* s) { return s->gameObject().destroyed_; }),
+                 scripts_.end());
+  dueStarts_.erase(std::remove_if(dueStarts_.begin(), dueStarts_.end(),
+                                  [](Script* s) { return s->gameObject().destroyed_; }),
+                   dueStarts_.end());
+  invocations_.erase(
+      std::remove_if(invocations_.begin(), invocations_.end(),
+                     [](const Invocation& v) { return v.owner->gameObject().destroyed_; }),
+      invocations_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
+                 objects_.end());
+}
+
+void Scene::teardown() {
+  if (tornDown_) return;
+  tornDown_ = true;
+  // The whole scene goes: scripts hear onDisable and onDestroy, then every object is freed.
+  for (Script* s : scripts_)
+    if (s->awoken_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
+      s->onDisable();
+  for (Script* s : scripts_)
+    if (s->awoken_ && !s->destroyed_) s->onDestroy();
+  for (auto& o : objects_)
+    for (auto& c : o->components_) {
+      c->destroyed_ = true;
+      c->detached();
+    }
+  invocations_.clear();
+  dueStarts_.clear();
+  scripts_.clear();
+  objects_.clear();
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::findAny(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+}  // namespace engine

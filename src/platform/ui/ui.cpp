@@ -1,0 +1,175 @@
+#include "platform/ui/ui.hpp"
+
+#include <algorithm>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
+
+namespace engine {
+
+CanvasRect RectTransform::rect() const {
+  CanvasRect parent{0, 0, kCanvasWidth, kCanvasHeight};
+  for (Transform* p = transform().parent(); p; p = p->parent())
+    if (auto* prt = p->gameObject().getComponent<RectTransform>()) {
+      parent = prt->rect();
+      break;
+    }
+  Vec2 amin(parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height);
+  Vec2 amax(parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height);
+  Vec2 size = (amax - amin) + sizeDelta;
+  Vec2 pivotPos = amin + (amax - amin) * pivot + anchoredPosition;
+  Vec2 min = pivotPos - size * pivot;
+  return {min.x, min.y, size.x, size.y};
+}
+
+void Button::click() {
+  ++clicks_;
+  // A listener may add listeners or load a scene; take a copy first.
+  auto fns = listeners_;
+  for (auto& fn : fns) fn();
+}
+
+namespace {
+// Bytes in the UTF-8 sequence that starts with `c` (1 for a stray byte).
+size_t seqLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c >> 5) == 0x6) return 2;
+  if ((c >> 4) == 0xE) return 3;
+  if ((c >> 3) == 0x1E) return 4;
+  return 1;
+}
+}  // namespace
+
+int InputField::length() const {
+  int n = 0;
+  for (size_t i = 0; i < text.size(); i += seqLen(static_cast<unsigned char>(text[i]))) ++n;
+  return n;
+}
+
+void InputField::type(std::string_view utf8) {
+  int len = length();
+  for (size_t i = 0; i < utf8.size();) {
+    size_t n = std::min(seqLen(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (n == 1 && (c < 0x20 || c == 0x7F)) {  // one line: no control characters
+      ++i;
+      continue;
+    }
+    if (characterLimit > 0 && len >= characterLimit) break;
+    text.append(utf8.substr(i, n));
+    ++len;
+    i += n;
+  }
+}
+
+void InputField::backspace() {
+  if (text.empty()) return;
+  size_t i = text.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+  text.erase(i);
+}
+
+float UiSystem::canvasScale(const Screen& s) {
+  return std::min(static_cast<float>(s.width) / kCanvasWidth,
+                  static_cast<float>(s.height) / kCanvasHeight);
+}
+
+Vec2 UiSystem::screenToCanvas(Vec2 p, const Screen& s) {
+  float k = canvasScale(s);
+  if (k <= 0) return {0, 0};
+  Vec2 off((static_cast<float>(s.width) - kCanvasWidth * k) * 0.5f,
+           (static_cast<float>(s.height) - kCanvasHeight * k) * 0.5f);
+  return (p - off) / k;
+}
+
+Vec2 UiSystem::canvasToScreen(Vec2 c, const Screen& s) {
+  float k = canvasScale(s);
+  Vec2 off((static_cast<float>(s.width) - kCanvasWidth * k) * 0.5f,
+           (static_cast<float>(s.height) - kCanvasHeight * k) * 0.5f);
+  return c * k + off;
+}
+
+namespace {
+void collect(GameObject& o, std::vector<GameObject*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (o.getComponent<RectTransform>()) out.push_back(&o);
+  for (Transform* c : o.transform().children()) collect(c->gameObject(), out);
+}
+}  // namespace
+
+std::vector<GameObject*> UiSystem::drawOrder(const Scene& scene) {
+  std::vector<GameObject*> out;
+  for (auto& o : scene.objects())
+    if (!o->transform().parent()) collect(*o, out);
+  return out;
+}
+
+Button* buttonOf(GameObject* obj) {
+  for (Transform* t = obj ? &obj->transform() : nullptr; t; t = t->parent())
+    if (auto* b = t->gameObject().getComponent<Button>()) return b;
+  return nullptr;
+}
+
+InputField* inputFieldOf(GameObject* obj) {
+  for (Transform* t = obj ? &obj->transform() : nullptr; t; t = t->parent())
+    if (auto* f = t->gameObject().getComponent<InputField>()) return f;
+  return nullptr;
+}
+
+GameObject* UiSystem::hitTest(const Scene& scene, Vec2 p) {
+  auto order = drawOrder(scene);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* o = *it;
+    auto* rt = o->getComponent<RectTransform>();
+    if (!rt->rect().contains(p)) continue;
+    auto* b = o->getComponent<Button>();
+    auto* f = o->getComponent<InputField>();
+    auto* img = o->getComponent<Image>();
+    if ((b && b->enabled()) || (f && f->enabled()) ||
+        (img && img->enabled() && img->raycastTarget))
+      return o;
+  }
+  return nullptr;
+}
+
+InputField* UiSystem::focusedField(const Scene& scene) const {
+  for (InputField* f : scene.componentsOf<InputField>())
+    if (f->focused && f->isActiveAndEnabled()) return f;
+  return nullptr;
+}
+
+void UiSystem::dispatch(Scene& scene, const Input& input, const Screen& screen) {
+  auto queued = std::move(queued_);
+  queued_.clear();
+  for (Button* b : queued)
+    if (b->isActiveAndEnabled() && b->interactable) b->click();
+
+  if (input.getMouseButtonDown(0)) {
+    GameObject* hit = hitTest(scene, screenToCanvas(input.mousePosition(), screen));
+    pressed_ = hit;
+    pressedId_ = hit ? hit->id() : 0;
+    // A press focuses the field under it and takes focus from the others.
+    InputField* target = inputFieldOf(hit);
+    for (InputField* f : scene.componentsOf<InputField>()) f->focused = (f == target);
+  }
+  if (input.getMouseButtonUp(0)) {
+    GameObject* hit = hitTest(scene, screenToCanvas(input.mousePosition(), screen));
+    GameObject* was = pressed_;
+    pressed_ = nullptr;
+    if (hit && was && hit == was && hit->id() == pressedId_) {
+      Button* b = buttonOf(hit);
+      if (b && b->isActiveAndEnabled() && b->interactable) b->click();
+    }
+  }
+  if (!input.typedText().empty() || input.getKeyDown(Key::Backspace) ||
+      input.getKeyDown(Key::Enter)) {
+    if (InputField* f = focusedField(scene)) {
+      if (input.getKeyDown(Key::Backspace)) f->backspace();
+      f->type(input.typedText());
+      if (input.getKeyDown(Key::Enter)) f->focused = false;
+    }
+  }
+}
+
+}  // namespace engine
