@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace engine {
 
@@ -12,7 +13,17 @@ std::string formatFloat(float v) {
   char buf[64];
   std::to_chars_result r;
   if (std::trunc(v) == v) {
-    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    // Shortest digits, then written out in full: 1e20f reads "100000000000000000000".
+    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
+    size_t e = sci.find('e');
+    std::string out;
+    for (char c : sci.substr(0, e))
+      if (c != '.') out += c;
+    int exp = std::stoi(std::string(sci.substr(e + 1)));
+    size_t digits = out.size() - (out[0] == '-' ? 1 : 0);
+    if (exp + 1 > static_cast<int>(digits)) out.append(static_cast<size_t>(exp + 1) - digits, '0');
+    return out;
   } else {
     r = std::to_chars(buf, buf + sizeof buf, v);
   }
