@@ -140,6 +140,10 @@ Db openDb(const fs::path& file, bool create) {
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(file.c_str(), &db.p, flags, nullptr);
   if (rc != SQLITE_OK) fail(db.p, rc, file);
+  // SQLite falls back to read-only for a write-protected file; every write would fail later.
+  if (sqlite3_db_readonly(db.p, "main") == 1) {
+    throw StoreError("the save " + quoted(file) + " is read-only");
+  }
   sqlite3_busy_timeout(db.p, kBusyTimeoutMs);
   return db;
 }

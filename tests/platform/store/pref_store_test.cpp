@@ -414,20 +414,26 @@ TEST_F(PrefStoreTest, EachBrokenSaveKeepsItsOwnName) {
 
 TEST_F(PrefStoreTest, UnusableFolderThrowsNamingIt) {
   writeBytes(dir_ / "file", "x");
-  std::vector<fs::path> bad = {dir_ / "file" / "data"};
+  // The folder to open and the path the message must name.
+  std::vector<std::pair<fs::path, fs::path>> bad = {
+      {dir_ / "file" / "data", dir_ / "file" / "data"}};
   if (geteuid() != 0) {  // root writes through any mode bits
     fs::create_directories(dir_ / "locked");
     fs::permissions(dir_ / "locked", fs::perms(0500));
-    bad.push_back(dir_ / "locked");
-    bad.push_back(dir_ / "locked" / "sub");
+    bad.emplace_back(dir_ / "locked", dir_ / "locked");
+    bad.emplace_back(dir_ / "locked" / "sub", dir_ / "locked" / "sub");
+    fs::create_directories(dir_ / "readonly save");
+    writeBytes(dir_ / "readonly save" / "prefs.db", "");
+    fs::permissions(dir_ / "readonly save" / "prefs.db", fs::perms(0444));
+    bad.emplace_back(dir_ / "readonly save", dir_ / "readonly save" / "prefs.db");
   }
-  for (const fs::path& p : bad) {
+  for (const auto& [dir, named] : bad) {
     PrefStore s;
     try {
-      s.open(p);
-      ADD_FAILURE() << "no error for " << p;
+      s.open(dir);
+      ADD_FAILURE() << "no error for " << dir;
     } catch (const StoreError& e) {
-      EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(named.string()), std::string::npos) << e.what();
     }
     EXPECT_FALSE(s.persistent());
     s.setInt("still", 1);  // the store keeps working from memory
