@@ -137,7 +137,8 @@ TEST(randomUser, DuplicatedNamesComeUpAboutTwiceAsOften) {
     EXPECT_LT(ratio, 2.25) << twice;
   }
   for (auto& [name, n] : counts) {
-    if (name != "حنيفى" && name != "ほのか") EXPECT_LT(n / single, 1.4) << name;
+    if (name == "حنيفى" || name == "ほのか") continue;
+    EXPECT_LT(n / single, 1.4) << name;
   }
 }
 
