@@ -17,7 +17,16 @@ Engine::~Engine() {
   scenes_.unloadActive();
   ads_.reset();
   store_.close();
+  reportSaveError();
   log_.closeFile();
+}
+
+void Engine::reportSaveError() {
+  // A write the save refused (disk full, locked by another copy of the game) must not pass
+  // unseen; the changes stay queued and are tried again.
+  std::string err = store_.lastError();
+  if (!err.empty() && err != lastSaveError_) log_.notice("The save could not be written: " + err);
+  lastSaveError_ = err;
 }
 
 void Engine::setAds(std::unique_ptr<ads::AdService> service) { ads_ = std::move(service); }
@@ -33,7 +42,10 @@ StoreOpenReport Engine::openSave(const std::filesystem::path& dataDir) {
   return report;
 }
 
-void Engine::shutdown() { store_.flush(); }
+void Engine::shutdown() {
+  store_.flush();
+  reportSaveError();
+}
 
 void Engine::sceneWillUnload() {
   ui_.reset();
@@ -43,6 +55,7 @@ void Engine::sceneWillUnload() {
 void Engine::sceneLoaded(Scene&) {
   // Every scene load waits for the save to be on disk.
   store_.flush();
+  reportSaveError();
   fixedAccumulator_ = 0;
   time_.timeSinceSceneLoad = 0;
 }

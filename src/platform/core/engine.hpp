@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/audio/audio.hpp"
@@ -78,6 +79,7 @@ class Engine {
 
  private:
   void fixedStep(Scene& scene);
+  void reportSaveError();
 
   Log log_;
   PrefStore store_;
@@ -92,6 +94,7 @@ class Engine {
   SceneManager scenes_;
   double fixedAccumulator_ = 0;
   bool firstFrame_ = true;
+  std::string lastSaveError_;
   std::atomic<bool> quit_{false};
 };
 
