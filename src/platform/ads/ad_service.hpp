@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Engine;
@@ -72,13 +73,38 @@ class RewardedVideo {
   virtual void show() = 0;
 };
 
-// What the front ends draw over the game while an advertisement is up.
+// What the front ends draw over the game while an advertisement is up: a full-screen house ad
+// with a close button (closeOverlay). A rewarded video also shows its countdown; closing it early
+// forfeits the reward, and it pays out and goes by itself when the countdown ends.
 struct Overlay {
   enum class Kind { None, Interstitial, RewardedVideo };
   Kind kind = Kind::None;
   double remaining = 0;  // seconds left of a rewarded video
+  double length = 0;     // its whole length, for a progress bar
   std::string title;
 };
+
+// Ad unit ids chosen at release time; an empty one leaves the script's own default in place.
+struct AdUnitIds {
+  std::string banner;
+  std::string interstitial;
+  std::string rewarded;
+};
+
+struct AdSettings {
+  // Seconds of frame time until a load completes; 0 completes it on the next frame.
+  double loadDelay = 1.0;
+  // Seconds of frame time a rewarded video plays before it pays out.
+  double videoLength = 15.0;
+  AdUnitIds adUnits;
+
+  // The release ad unit ids from SPRINTDUEL_AD_UNIT_BANNER, SPRINTDUEL_AD_UNIT_INTERSTITIAL and
+  // SPRINTDUEL_AD_UNIT_REWARDED; `lookup` stands in for getenv.
+  static AdSettings fromEnvironment(const std::function<const char*(const char*)>& lookup = {});
+};
+
+// "ca-app-pub-", 16 digits, "/", 10 digits.
+bool isValidAdUnitId(std::string_view id);
 
 class AdService {
  public:
@@ -93,13 +119,21 @@ class AdService {
   // Front ends and headless scripts.
   virtual Overlay overlay() const = 0;
   virtual bool bannerShown() const = 0;
-  virtual void finishOverlay() = 0;  // the video played to its end (or the interstitial closed)
-  virtual void closeOverlay() = 0;   // the close button
+  // The video played to its end (or the interstitial closed); its events reach the handlers at
+  // the next frame.
+  virtual void finishOverlay() = 0;
+  virtual void closeOverlay() = 0;  // the close button
+  virtual AdPosition bannerPosition() const = 0;
   // Called once a frame on the main thread.
   virtual void update(double dt) = 0;
+
+  // The release ad unit ids configured for this run (empty: keep the defaults).
+  virtual AdUnitIds configuredAdUnits() const = 0;
 };
 
-// The offline network that the game uses unless told otherwise.
+// The offline network that the game uses unless told otherwise, with the settings of the
+// environment (AdSettings::fromEnvironment).
 std::unique_ptr<AdService> makeOfflineAdService(Engine& engine);
+std::unique_ptr<AdService> makeOfflineAdService(Engine& engine, AdSettings settings);
 
 }  // namespace engine::ads
