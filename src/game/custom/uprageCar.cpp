@@ -59,6 +59,7 @@ void uprageCar::alUprage() {
   // An owned upgrade is never paid for twice, and the balance may have fallen since the
   // choice (another purchase on the same panel).
   if (uprages[n - 1] == 1) return;
+  score = store().getFloat(keys::scor);  // a reward may have paid since the last refresh
   if (score < up[n - 1]) {
     setActive(alamazsin, true);
     return;
@@ -74,7 +75,7 @@ void uprageCar::alUprage() {
 }
 
 void uprageCar::ekleCoin() {
-  score += 200;
+  score = store().getFloat(keys::scor) + 200;
   if (scoreText) scoreText->text = engine::formatFloat(score);
   store().setFloat(keys::scor, score);
 }

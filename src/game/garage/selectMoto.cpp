@@ -76,6 +76,9 @@ void selectMoto::satinal() {
     showOwnedControls();
     return;
   }
+  // Other screens of the garage (rewards, add-coins, upgrades) change the balance while the
+  // shop is open; paying from the balance read at start would wipe those coins.
+  score = store().getFloat(keys::scor);
   if (!inCatalogue(i) || score < static_cast<float>(motoz[i])) {
     setActive(alamazsin, true);
     setActive(satinalPanel, false);

@@ -200,6 +200,19 @@ TEST(UprageCarTest, EkleCoinAddsTwoHundred) {
   EXPECT_EQ(u.screen->scoreText->text, "300");
 }
 
+// A reward paid after the last balance refresh (the ads hand it over late in the frame) is
+// kept by the next purchase or add-coins.
+TEST(UprageCarTest, CoinsPaidSinceTheLastRefreshAreKept) {
+  Upgrades u([](engine::PrefStore& st) { st.setFloat(keys::scor, 8000); });
+  u.choose(1);
+  u.store().setFloat(keys::scor, 8250);
+  u.screen->alUprage();
+  EXPECT_EQ(u.store().getFloat(keys::scor), 250);
+  u.store().setFloat(keys::scor, 500);
+  u.screen->ekleCoin();
+  EXPECT_EQ(u.store().getFloat(keys::scor), 700);
+}
+
 TEST(UprageCarTest, EffectsGoToCarsLoAndPlayerOnlyStandsIn) {
   auto prefs = [](engine::PrefStore& st) {
     st.setFloat(keys::scor, 8000);

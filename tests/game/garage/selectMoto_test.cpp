@@ -210,4 +210,17 @@ TEST(SelectMotoTest, OwnedVehicleConfirmedWithTooFewCoinsStaysOwned) {
   EXPECT_EQ(s.store().getFloat(keys::scor), 5);
 }
 
+// Coins added by another screen while the shop is open are not lost by a purchase.
+TEST(SelectMotoTest, PurchasePaysFromTheBalanceAsItIsNow) {
+  Shop s([](engine::PrefStore& st) { st.setFloat(keys::scor, 1000); });
+  s.store().setFloat(keys::scor, 1250);  // a coin reward
+  s.shop->satinal();
+  EXPECT_EQ(s.store().getFloat(keys::scor), 1250);
+  s.showVehicle(18);
+  s.store().setFloat(keys::scor, 64000);
+  s.shop->satinal();
+  EXPECT_EQ(s.store().getInt(keys::Moto(18)), 1);
+  EXPECT_EQ(s.store().getFloat(keys::scor), 0);
+}
+
 }  // namespace
