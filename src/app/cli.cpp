@@ -23,7 +23,9 @@ namespace {
 std::atomic<bool> gQuitSignal{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onQuitSignal(int) { gQuitSignal.store(true, std::memory_order_relaxed); }
+extern "C" void onQuitSignal(int) {
+  gQuitSignal.store(true, std::memory_order_relaxed);
+}
 }  // namespace
 
 void installQuitSignals() {
@@ -35,8 +37,12 @@ void installQuitSignals() {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
-bool quitSignalled() { return gQuitSignal.load(std::memory_order_relaxed); }
-void resetQuitSignal() { gQuitSignal.store(false); }
+bool quitSignalled() {
+  return gQuitSignal.load(std::memory_order_relaxed);
+}
+void resetQuitSignal() {
+  gQuitSignal.store(false);
+}
 
 // ---- parsing ----
 
@@ -330,8 +336,7 @@ std::string checkPrefsSet(const std::vector<std::string>& p, std::ostream& err) 
     return "prefs set: '" + v + "' is not " + engine::typeName(*type) + " (" + typeHint(*type) +
            ")";
   if (auto known = game::keys::typeOf(key); known && *known != *type)
-    err << "sprintduel: note: the game reads " << key << " as " << engine::typeName(*known)
-        << "\n";
+    err << "sprintduel: note: the game reads " << key << " as " << engine::typeName(*known) << "\n";
   return {};
 }
 
@@ -470,8 +475,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     engine.shutdown();
     if (std::string e = engine.store().lastError(); !e.empty()) {
-      err << "sprintduel: the save in " << dir->string() << " could not be written: " << e
-          << "\n";
+      err << "sprintduel: the save in " << dir->string() << " could not be written: " << e << "\n";
       return kExitSave;
     }
   } catch (const engine::StoreError& e) {

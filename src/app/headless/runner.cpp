@@ -27,8 +27,7 @@ int runHeadless(engine::Engine& engine, const HeadlessOptions& options, std::ost
   if (!program && !options.scriptPath.empty()) {
     loaded.emplace();
     std::string error;
-    if (!headless::loadScript(options.scriptPath, *loaded, error,
-                              &engine.scenes().buildList())) {
+    if (!headless::loadScript(options.scriptPath, *loaded, error, &engine.scenes().buildList())) {
       err << error << "\n";
       return 2;
     }
@@ -48,11 +47,10 @@ int runHeadless(engine::Engine& engine, const HeadlessOptions& options, std::ost
 
   int status = 0;
   int64_t ran = 0;
-  bool interrupted = false;
+  bool interrupted = false;  // by a signal, not by the game asking to quit
   for (;;) {
-    bool stop = (options.quitRequested && options.quitRequested()) || engine.quitRequested();
-    interrupted = interrupted || stop;
-    bool mayRun = !stop && (limit < 0 || ran < limit);
+    interrupted = interrupted || (options.quitRequested && options.quitRequested());
+    bool mayRun = !interrupted && !engine.quitRequested() && (limit < 0 || ran < limit);
     if (run) {
       auto st = run->beforeFrame(mayRun);
       if (st == headless::ScriptRun::Status::Failed) {
@@ -68,7 +66,10 @@ int runHeadless(engine::Engine& engine, const HeadlessOptions& options, std::ost
       }
       if (st == headless::ScriptRun::Status::Finished && limit < 0) break;
     }
-    if (!mayRun) break;
+    if (!mayRun) {
+      if (interrupted && status == 0) err << "sprintduel: interrupted after " << ran << " frames\n";
+      break;
+    }
     engine.frame(options.dt);
     ++ran;
   }

@@ -15,12 +15,12 @@ class Engine;
 namespace app {
 
 struct HeadlessOptions {
-  double dt = 1.0 / 60.0;           // seconds per frame
-  std::optional<int64_t> frames;    // run this many frames
-  std::optional<double> seconds;    // or this long (rounded up to whole frames)
-  std::string scriptPath;           // parsed here unless `program` is given
+  double dt = 1.0 / 60.0;         // seconds per frame
+  std::optional<int64_t> frames;  // run this many frames
+  std::optional<double> seconds;  // or this long (rounded up to whole frames)
+  std::string scriptPath;         // parsed here unless `program` is given
   std::optional<headless::Program> program;
-  std::string dumpPath;             // the state dump, written after the run when set
+  std::string dumpPath;                 // the state dump, written after the run when set
   std::function<bool()> quitRequested;  // checked before every frame (signals)
 };
 

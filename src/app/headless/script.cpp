@@ -17,7 +17,9 @@ namespace app::headless {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -240,7 +242,9 @@ bool parseLine(std::string_view line, Command& c, std::string& error,
   return ok;
 }
 
-std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quote(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 }  // namespace
 
@@ -435,12 +439,12 @@ bool ScriptRun::check(const Command& c) {
       bool wantActive = c.op == Op::ExpectActive;
       const char* want = wantActive ? "active" : "inactive";
       if (!scene || !scene->findAny(c.name))
-        return fail(c, "expected " + c.name + " " + want + ", got no object named " +
-                           quote(c.name));
+        return fail(c,
+                    "expected " + c.name + " " + want + ", got no object named " + quote(c.name));
       bool active = scene->find(c.name) != nullptr;
       if (active != wantActive)
-        return fail(c, "expected " + c.name + " " + want + ", got " +
-                           (active ? "active" : "inactive"));
+        return fail(
+            c, "expected " + c.name + " " + want + ", got " + (active ? "active" : "inactive"));
       return true;
     }
     case Op::ExpectText: {
@@ -457,8 +461,8 @@ bool ScriptRun::check(const Command& c) {
       if (!text)
         return fail(c, "expected text " + quote(c.text) + " on " + c.name + ", got no text");
       if (*text != c.text)
-        return fail(c, "expected text " + quote(c.text) + " on " + c.name + ", got " +
-                           quote(*text));
+        return fail(c,
+                    "expected text " + quote(c.text) + " on " + c.name + ", got " + quote(*text));
       return true;
     }
     case Op::ExpectPref: {

@@ -71,7 +71,9 @@ size_t utf8Sequence(std::string_view s, size_t i) {
 }
 
 // A float as a JSON number; JSON has no NaN or infinity, so those become null.
-std::string jsonNumber(float v) { return std::isfinite(v) ? engine::formatFloat(v) : "null"; }
+std::string jsonNumber(float v) {
+  return std::isfinite(v) ? engine::formatFloat(v) : "null";
+}
 
 std::string jsonPrefValue(const engine::PrefValue& v) {
   switch (engine::typeOf(v)) {
@@ -158,8 +160,8 @@ std::string stateDump(engine::Engine& engine) {
   for (const auto& [key, value] : engine.store().entries()) {
     j += first ? "\n" : ",\n";
     first = false;
-    j += "    {\"key\": " + jsonString(key) + ", \"type\": " +
-         jsonString(engine::typeName(engine::typeOf(value))) +
+    j += "    {\"key\": " + jsonString(key) +
+         ", \"type\": " + jsonString(engine::typeName(engine::typeOf(value))) +
          ", \"value\": " + jsonPrefValue(value) + "}";
   }
   j += first ? "],\n" : "\n  ],\n";
@@ -175,8 +177,8 @@ std::string stateDump(engine::Engine& engine) {
            ", \"name\": " + jsonString(obj->name()) + ", \"tag\": " + jsonString(obj->tag()) +
            ", \"activeSelf\": " + (obj->activeSelf() ? "true" : "false") +
            ", \"activeInHierarchy\": " + (obj->activeInHierarchy() ? "true" : "false") +
-           ", \"position\": [" + jsonNumber(p.x) + ", " + jsonNumber(p.y) + ", " +
-           jsonNumber(p.z) + "]";
+           ", \"position\": [" + jsonNumber(p.x) + ", " + jsonNumber(p.y) + ", " + jsonNumber(p.z) +
+           "]";
       if (auto* field = obj->getComponent<engine::InputField>())
         j += ", \"text\": " + jsonString(field->text);
       else if (auto* text = obj->getComponent<engine::Text>())
