@@ -443,8 +443,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   int status = kExitOk;
   try {
     engine::Engine engine(buildList, eo);
-    if (!o.seed) engine.log().debug("seed " + std::to_string(eo.seed));
     engine.openSave(*dir);
+    if (!o.seed) engine.log().debug("seed " + std::to_string(eo.seed));  // to replay the run
 
     if (o.mode == M::Prefs) {
       status = prefsCommand(engine, o.prefs, out, err);
