@@ -89,13 +89,14 @@ void Engine::frame(double dt) {
   time_.smoothDeltaTime =
       firstFrame_ ? scaled : time_.smoothDeltaTime + (scaled - time_.smoothDeltaTime) * 0.2f;
   firstFrame_ = false;
-  time_.time += scaled;
+  const double scaledExact = dt * static_cast<double>(time_.timeScale);
+  time_.time += scaledExact;
   time_.unscaledTime += dt;
-  time_.timeSinceSceneLoad += scaled;
+  time_.timeSinceSceneLoad += scaledExact;
   Scene* scene = scenes_.activeScene();
   if (scene) {
     // 4. Fixed steps; what is over the cap is dropped.
-    fixedAccumulator_ += scaled;
+    fixedAccumulator_ += scaledExact;
     int steps = 0;
     while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < Time::kMaxFixedStepsPerFrame) {
       fixedStep(*scene);
@@ -111,7 +112,7 @@ void Engine::frame(double dt) {
     ui_.dispatch(*scene, input_, screen_);
     scene->updateAll();
     // 6. Invocations.
-    scene->runInvocations(scaled);
+    scene->runInvocations(scaledExact);
     // 7. Late update.
     scene->lateUpdateAll();
   } else {
