@@ -58,8 +58,10 @@ struct Showroom {
   Vec2 screenOf(Vec3 world) {
     return Vec2(engine::Camera::main(g.scene())->worldToScreenPoint(world));
   }
+  // The pointer moves there first, as a mouse does, then presses and releases.
   void click(Vec2 p) {
     in().pointerMove(p);
+    frames(1);
     in().pointerButton(0, true);
     frames(1);
     in().pointerButton(0, false);
@@ -271,11 +273,12 @@ TEST(MyCameraTest, PickingFiltersByTagAndLayer) {
 
 TEST(MyCameraTest, ClickOrTapOnAnotherCarGlidesToIt) {
   for (bool touch : {false, true}) {
-    Showroom sr = withCar([](Scene& s, game::MyCamera&) {
+    Showroom sr = withCar([](Scene& s, game::MyCamera& m) {
       solid(s, "Car2", {6, 0, 0}, "Player", 8);
+      m.RaysCaster.refreshrate = 1000;  // the probe also writes hitted: only its first run
     });
     sr.settle();
-    sr.frames(5);
+    while (sr.g.engine.time().time < 1.1) sr.frames(1);
     auto& car2 = sr.g.object("Car2").transform();
     Vec2 at = sr.screenOf(car2.position());
     if (touch) {
