@@ -112,8 +112,10 @@ void buildShowroom(Scene& scene, GameObject& root) {
   auto& orbit = cam.addComponent<game::MyCamera>();
   orbit.Rotation.targetObject = &cars[0].root->transform();
   orbit.RaysCaster.layer = kTargetLayer;
-  // Picking reads the press of the frame; a fixed step does not come every frame.
-  orbit.RaysCaster.Frame = game::everyFrameOptions::Update;
+  // Once per drawn frame: a fixed step does not come every frame, so picking there misses
+  // presses and dragging loses or doubles the pointer's movement.
+  orbit.Rotation.Frame = game::everyFrameOptions::LateUpdate;
+  orbit.RaysCaster.Frame = game::everyFrameOptions::LateUpdate;
 
   // A drone light circling above the turntable.
   GameObject& drone = meshObject(scene, world, "ShowroomDrone", engine::makeSphereMesh(0.5f, 12),
