@@ -73,6 +73,7 @@ void Input::touch(int id, Vec2 p, bool down) {
       fingers_.push_back({id, p, p, true, true, false});
       if (!pointerFinger_) {
         pointerFinger_ = id;
+        pointerJumped_ = true;
         pointerMove(p);
         pointerButton(0, true);
       }
@@ -107,7 +108,9 @@ void Input::releaseAll() {
 void Input::readFrame() {
   lastPos_ = pos_;
   pos_ = feedPos_;
-  delta_ = pos_ - lastPos_;
+  // A finger that lands moves the pointer to it at once; that is no drag.
+  delta_ = pointerJumped_ ? Vec2(0) : pos_ - lastPos_;
+  pointerJumped_ = false;
   for (int b = 0; b < kButtons; ++b) {
     pressed_[b] = feedPresses_[b] > 0;
     released_[b] = feedReleases_[b] > 0;

@@ -102,6 +102,7 @@ class Input {
   float feedScroll_ = 0;
   std::vector<FingerState> fingers_;
   std::optional<int> pointerFinger_;
+  bool pointerJumped_ = false;  // a finger landed: the pointer moved there, it did not travel
 
   // snapshot
   Vec2 pos_{0, 0};

@@ -110,6 +110,7 @@ TEST(Input, SnapshotAxesTouchAndFire1) {
   EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
   EXPECT_TRUE(in.getMouseButtonDown(0));
   EXPECT_EQ(in.mousePosition(), Vec2(400, 300));
+  EXPECT_FLOAT_EQ(in.getAxis("Mouse X"), 0.0f);  // landing is not a drag
   in.touch(5, {410, 300}, true);
   in.readFrame();
   EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Moved);
