@@ -3,14 +3,21 @@
 #include <string>
 
 #include "platform/core/scene.hpp"
+#include "scenes/entry.hpp"
+#include "scenes/menu.hpp"
+#include "scenes/menu_showroom.hpp"
+#include "scenes/showcase.hpp"
 
 namespace scenes {
 
 engine::BuildList gameBuildList() {
   engine::BuildList list;
-  list.add(kEntryScene, [](engine::Scene&) {});
-  list.add(kMenuScene, [](engine::Scene&) {});
-  for (int v = 1; v <= 8; ++v) list.add("v" + std::to_string(v), [](engine::Scene&) {});
+  list.add(kEntryScene, buildEntry);
+  list.add(kMenuScene, buildMenu);
+  for (int v = 1; v <= 8; ++v)
+    list.add("v" + std::to_string(v), [](engine::Scene&) {});
+  list.add(kShowcaseScene, buildShowcase);
+  list.add("showroom", buildShowroomScene);
   return list;
 }
 
