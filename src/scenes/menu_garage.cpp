@@ -95,8 +95,22 @@ struct Garage : std::enable_shared_from_this<Garage> {
 engine::Button& smallButton(Scene& s, GameObject& parent, std::string name, std::string text,
                             Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> fn,
                             Vec4 color = ui::kAccent) {
-  return ui::button(s, parent, std::move(name), std::move(text), anchor, pos, size, std::move(fn),
-                    color, 18);
+  engine::Button& b = ui::button(s, parent, std::move(name), std::move(text), anchor, pos, size,
+                                 std::move(fn), color, 18);
+  // Dark captions on light swatches.
+  const float luma = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
+  if (luma > 0.6f) ui::caption(b)->color = {0.08f, 0.08f, 0.1f, 1};
+  return b;
+}
+
+// A finish's name as a swatch caption: "Wheel Gold" -> "Gold", "<title> Factory" -> "Factory".
+std::string swatchName(const std::string& name) {
+  if (name.rfind("Wheel ", 0) == 0) return name.substr(6);
+  const std::string factory = " Factory";
+  if (name.size() > factory.size() &&
+      name.compare(name.size() - factory.size(), factory.size(), factory) == 0)
+    return "Factory";
+  return name;
 }
 
 // A dimmed backdrop over the parent with a message box in the middle; returns the box.
@@ -324,8 +338,8 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
       const float y = -80 - 56.0f * static_cast<float>(i / 4);
       const int colour = static_cast<int>(i);
       smallButton(
-          s, pp, "PaintColor" + n + "_" + std::to_string(i), finishes[i]->name, ui::kTop, {x, y},
-          {92, 48},
+          s, pp, "PaintColor" + n + "_" + std::to_string(i), swatchName(finishes[i]->name),
+          ui::kTop, {x, y}, {92, 48},
           [bodyScripts, colour] {
             for (game::ChangeMatScript* p : bodyScripts) p->colorized(colour);
           },
@@ -340,8 +354,8 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
       const float y = wheelTop - 50 - 56.0f * static_cast<float>(i / 4);
       const int colour = static_cast<int>(i);
       smallButton(
-          s, pp, "WheelColor" + n + "_" + std::to_string(i), wheelMats[i]->name, ui::kTop, {x, y},
-          {92, 48},
+          s, pp, "WheelColor" + n + "_" + std::to_string(i), swatchName(wheelMats[i]->name),
+          ui::kTop, {x, y}, {92, 48},
           [wheelScripts, colour] {
             for (game::CahngeWell* w : wheelScripts) w->colorized(colour);
           },
@@ -375,7 +389,8 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
   }
 }
 
-void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud, GameObject* patternScreen) {
+// The pattern screen, made later so that it covers this menu, is opened by OpenPatterns.
+void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud) {
   Scene& s = g.scene;
   GameObject& menu =
       ui::panel(s, root, "CustomiseMenu", ui::kRight, {-130, 0}, {220, 420}, ui::kPanel);
@@ -395,8 +410,7 @@ void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud, GameObject
     gar->closeVehiclePanels();
     gar->panels->jantAc();
   });
-  ui::button(s, menu, "OpenPatterns", "PATTERNS", ui::kTop, {0, -260}, size,
-             [patternScreen] { patternScreen->setActive(true); });
+  ui::button(s, menu, "OpenPatterns", "PATTERNS", ui::kTop, {0, -260}, size, {});
   ui::button(
       s, menu, "CustomiseBack", "BACK", ui::kBottom, {0, 40}, size,
       [gar, m, hud] {
@@ -426,7 +440,7 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
                    170 - 105.0f * static_cast<float>(p / 4)};
     const std::string name = names[static_cast<size_t>(p)];
     GameObject& open = ui::panel(s, screen, "PatternOpen" + std::to_string(n), ui::kCenter, pos,
-                                 {150, 90}, ui::kPanelLight);
+                                 {150, 90}, ui::kGood);
     ui::label(s, open, "PatternOpenName" + std::to_string(n), name, ui::kCenter, {0, 0}, {140, 40},
               22);
     open.setActive(false);
@@ -552,8 +566,11 @@ void buildGarage(Scene& scene, GameObject& canvasRoot, GameObject& worldRoot) {
   buildShop(g, root, hud);
   buildVehiclePanels(g, root);
   buildPurchaseModals(g, root);
-  GameObject& patternScreen = buildPatternScreen(g, root);
-  buildCustomiseMenu(g, root, hud, &patternScreen);
+  buildCustomiseMenu(g, root, hud);
+  GameObject* patternScreen = &buildPatternScreen(g, root);
+  scene.findAny("OpenPatterns")->getComponent<engine::Button>()->addListener([patternScreen] {
+    patternScreen->setActive(true);
+  });
   buildUpgradeScreen(g, root, hud);
 
   // One coin label on top of every garage screen: each script that changes the balance
