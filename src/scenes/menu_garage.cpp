@@ -222,6 +222,8 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
 
 // ---- screens ----
 
+// The top corners and the bottom-left edge are left to the menu's own bars (player name,
+// showroom, ad buttons).
 void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   Scene& s = g.scene;
   hud = &ui::fill(s, root, "ShopHud");
@@ -232,29 +234,29 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   ui::button(s, *hud, "ShopNext", ">", ui::kRight, {-70, 0}, {90, 90},
              [shop] { shop->seletMotoN(); });
   shop->lockg =
-      &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, 150}, {56, 56}).gameObject();
+      &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, 230}, {56, 56}).gameObject();
 
-  engine::Button& buy = ui::button(s, *hud, "ShopBuy", "", ui::kBottom, {0, 70}, {320, 70}, {});
+  engine::Button& buy = ui::button(s, *hud, "ShopBuy", "", ui::kBottom, {0, 150}, {320, 70}, {});
   shop->buy = &buy.gameObject();
   engine::Text* price = ui::caption(buy);
   price->gameObject().setName("CarPrice");
   shop->carPrice = price;
 
   shop->select = &ui::button(
-                      s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-240, 70}, {200, 70},
+                      s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-240, 150}, {200, 70},
                       [shop] { shop->selectMotor(); }, ui::kGood)
                       .gameObject();
   shop->cstomm =
-      &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom, {0, 70}, {200, 70}, {})
+      &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom, {0, 150}, {200, 70}, {})
            .gameObject();
   shop->playy =
-      &ui::button(s, *hud, "ShopPlay", "PLAY", ui::kBottom, {240, 70}, {200, 70}, {}, ui::kGood)
+      &ui::button(s, *hud, "ShopPlay", "PLAY", ui::kBottom, {240, 150}, {200, 70}, {}, ui::kGood)
            .gameObject();
-  ui::button(s, *hud, "ShopUpgrades", "UPGRADES", ui::kTopLeft, {120, -50}, {200, 56}, {},
+  ui::button(s, *hud, "ShopUpgrades", "UPGRADES", ui::kTopLeft, {120, -100}, {200, 56}, {},
              ui::kPanelLight, 22);
   game::odul* reward = g.reward;
   ui::button(
-      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight, {-130, -110}, {220, 50},
+      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight, {-130, -170}, {220, 50},
       [reward] { reward->sifiryap(); }, ui::kAccentDark, 20);
 
   // The gauge needles of the garage; sec keeps them hidden.
@@ -576,7 +578,7 @@ void buildGarage(Scene& scene, GameObject& canvasRoot, GameObject& worldRoot) {
   // One coin label on top of every garage screen: each script that changes the balance
   // shows it there.
   GameObject& bar =
-      ui::panel(scene, root, "CoinBar", ui::kTopRight, {-130, -45}, {230, 54}, ui::kPanel, 10);
+      ui::panel(scene, root, "CoinBar", ui::kTopRight, {-130, -105}, {230, 54}, ui::kPanel, 10);
   ui::icon(scene, bar, "CoinIcon", "coin", ui::kLeft, {28, 0}, {34, 34}, ui::kAccent);
   engine::Text& coins =
       ui::label(scene, bar, "GarageCoins", "0", ui::kCenter, {18, 0}, {170, 48}, 28);
