@@ -147,7 +147,7 @@ void buildAds(Scene& scene, GameObject& root) {
       scene, bar, "ShowInterstitial", "Ad", ui::kCenter, {0, 0}, {140, 56},
       [&ads] { ads.intersiaGoster(); }, ui::kPanelLight, 22);
   ui::button(
-      scene, bar, "WatchVideo", "Watch video", ui::kRight, {-70, 0}, {140, 56},
+      scene, bar, "AdWatchVideo", "Watch video", ui::kRight, {-70, 0}, {140, 56},
       [&ads] { ads.ShowAdsRew(); }, ui::kAccentDark, 20);
 }
 

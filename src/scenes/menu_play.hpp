@@ -10,7 +10,7 @@ namespace scenes {
 //   "Searching", the found opponent "FoundPanel" with "PrizePanel", "Accept" (on to the venue
 //   choice), "Decline", "Again" and "MatchClose";
 // - "VenuePanel", the venue choice (opeScenee): "Venue1".."Venue8", "OpenVenue", "VenueClose";
-// - "AdButtons": "ShowBanner", "ShowInterstitial", "WatchVideo" (Reklam on "Ads").
+// - "AdButtons": "ShowBanner", "ShowInterstitial", "AdWatchVideo" (Reklam on "Ads").
 // The video's reward goes to the object named "odul" if the scene already has one (the garage
 // builds it; build it first), otherwise to an odul object made here.
 void buildPlayScreens(engine::Scene& scene, engine::GameObject& canvasRoot);

@@ -118,7 +118,7 @@ TEST(MenuPlayScreens, AdButtonsAndTheRewardGoesToTheGaragesOdul) {
     m.click("ShowInterstitial");
     EXPECT_EQ(m.g.engine.ads().overlay().kind, Overlay::Kind::Interstitial);
     m.g.engine.ads().closeOverlay();
-    m.click("WatchVideo");
+    m.click("AdWatchVideo");
     EXPECT_EQ(m.g.engine.ads().overlay().kind, Overlay::Kind::RewardedVideo);
     m.g.frames(70);
     EXPECT_EQ(m.g.engine.store().getFloat("scor"), 250.0f);
