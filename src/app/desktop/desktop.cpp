@@ -1,0 +1,252 @@
+#include "app/desktop/desktop.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/desktop/audio_out.hpp"
+#include "app/desktop/frame_report.hpp"
+#include "app/desktop/input_map.hpp"
+#include "app/desktop/particles.hpp"
+#include "app/desktop/renderer.hpp"
+#include "app/desktop/screenshot.hpp"
+#include "app/desktop/text.hpp"
+#include "app/desktop/ui_painter.hpp"
+#include "app/desktop/window.hpp"
+#include "platform/ads/ad_service.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/render.hpp"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using desktop::GlWindow;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The scenes shown so far, for Esc: it goes back to the one before. A scene seen again cuts
+// the history back to it, so going round the game's loop doesn't grow it.
+class SceneHistory {
+ public:
+  void saw(const std::string& name) {
+    for (size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == name) {
+        names_.resize(i + 1);
+        return;
+      }
+    names_.push_back(name);
+  }
+  std::optional<std::string> back() {
+    if (names_.size() < 2) return std::nullopt;
+    names_.pop_back();
+    return names_.back();
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// Everything that lives while the window is open, torn down before SDL goes.
+struct Session {
+  GlWindow window;
+  std::unique_ptr<desktop::FontSet> fonts;
+  std::unique_ptr<desktop::Renderer> renderer;
+  std::unique_ptr<desktop::UiPainter> ui;
+  std::unique_ptr<desktop::AudioOutput> audio;
+  ~Session() {
+    audio.reset();
+    ui.reset();
+    renderer.reset();
+    fonts.reset();
+    window.close();
+  }
+};
+
+int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::string& err);
+
+int fail(engine::Engine& engine, int status, const std::string& why) {
+  engine.log().notice("sprintduel: " + why);
+  engine.shutdown();
+  return status;
+}
+
+}  // namespace
+
+int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
+  if (o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384)
+    return fail(engine, kDesktopUsage,
+                "the window size must be from 64x64 to 16384x16384, not " +
+                    std::to_string(o.width) + "x" + std::to_string(o.height));
+  if (o.frames < 0 || o.benchFrames < 0)
+    return fail(engine, kDesktopUsage, "the number of frames can't be negative");
+  const bool shot = !o.screenshotPath.empty();
+
+  SDL_SetMainReady();
+  // Fingers come as touches only, not also as a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0)
+    return fail(engine, kDesktopNoVideo, std::string("SDL did not start: ") + SDL_GetError());
+
+  int status = kDesktopOk;
+  std::string err;
+  {
+    Session s;
+    desktop::WindowRequest req{o.width, o.height, o.fullscreen, GlWindow::wantOffscreen(shot)};
+    if (!s.window.open(req, err)) {
+      status = kDesktopNoVideo;
+    } else {
+      s.fonts = std::make_unique<desktop::FontSet>(engine.log());
+      s.renderer = std::make_unique<desktop::Renderer>();
+      s.ui = std::make_unique<desktop::UiPainter>(*s.fonts);
+      if (!s.renderer->init(err) || !s.ui->init(err)) status = kDesktopNoVideo;
+    }
+    if (status == kDesktopOk) status = runLoop(s, engine, o, err);
+  }
+  SDL_Quit();
+  if (status != kDesktopOk) engine.log().notice("sprintduel: " + err);
+  engine.shutdown();
+  return status;
+}
+
+namespace {
+
+int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::string& err) {
+  const bool shot = !o.screenshotPath.empty();
+  const bool bench = o.benchFrames > 0;
+  const int lastFrame = shot ? (o.frames > 0 ? o.frames : kDefaultScreenshotFrames) : o.benchFrames;
+  int status = kDesktopOk;
+  {
+    engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer());
+    if (!shot) {
+      SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+      s.audio = std::make_unique<desktop::AudioOutput>(engine.log());
+    }
+    // Frames as fast as they come when measuring; in step with the display otherwise.
+    s.window.setVsync(!bench && !shot);
+    SDL_StopTextInput();
+
+    desktop::InputFeeder feeder(engine.input());
+    desktop::ParticleSimulator particles;
+    desktop::FrameReport report;
+    SceneHistory history;
+    desktop::PixelRect closeButton;
+    const engine::Scene* seenScene = nullptr;
+    double seenSinceLoad = 0;
+    bool textInput = false;
+    int frames = 0;
+    const Clock::time_point began = Clock::now();
+    Clock::time_point last = began;
+    bool running = true;
+
+    while (running) {
+      const Clock::time_point frameStart = Clock::now();
+      bool overlayUp = engine.ads().overlay().kind != engine::ads::Overlay::Kind::None;
+      feeder.setPointerBlocked(overlayUp);
+
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+          running = false;
+        feeder.handle(e);
+      }
+      if ((o.quitRequested && o.quitRequested()) || engine.quitRequested()) running = false;
+      if (!running) break;
+      if (feeder.takeFullscreenToggle()) s.window.toggleFullscreen();
+
+      int dw = 0, dh = 0, ww = 0, wh = 0;
+      s.window.drawableSize(dw, dh);
+      s.window.windowSize(ww, wh);
+      if (dw <= 0 || dh <= 0) dw = o.width, dh = o.height;
+      feeder.setSizes(dw, dh, ww, wh);
+      engine.screen().width = dw;
+      engine.screen().height = dh;
+
+      // The overlay takes the presses meant for it; Esc closes it too.
+      if (overlayUp) {
+        if (auto p = feeder.takeBlockedPress(); p && closeButton.contains(*p))
+          engine.ads().closeOverlay();
+      }
+      if (feeder.takeEscape()) {
+        if (overlayUp)
+          engine.ads().closeOverlay();
+        else if (auto prev = history.back())
+          engine.scenes().loadScene(*prev);
+      }
+
+      // Typed text only while a field has the focus (the on-screen keyboard, where there is one).
+      engine::Scene* before = engine.activeScene();
+      bool wantText = before && engine.ui().focusedField(*before);
+      if (wantText != textInput) {
+        textInput = wantText;
+        textInput ? SDL_StartTextInput() : SDL_StopTextInput();
+      }
+
+      double dt = shot ? 1.0 / 60.0 : std::min(0.1, msBetween(last, frameStart) / 1000.0);
+      last = frameStart;
+      const Clock::time_point engineStart = Clock::now();
+      engine.frame(dt);
+      const double engineMs = msBetween(engineStart, Clock::now());
+
+      engine::Scene* scene = engine.activeScene();
+      if (scene != seenScene || (scene && engine.time().timeSinceSceneLoad < seenSinceLoad)) {
+        particles.clear();
+        if (scene) history.saw(scene->name());
+      }
+      seenScene = scene;
+      seenSinceLoad = engine.time().timeSinceSceneLoad;
+
+      engine::Camera* cam = scene ? engine::Camera::drawing(*scene) : nullptr;
+      if (scene) particles.update(*scene, static_cast<float>(dt));
+      if (s.audio) s.audio->update(engine, cam);
+
+      if (!std::getenv("SDX_NOSCENE")) s.renderer->draw(scene, particles, dw, dh);
+      if (scene && !std::getenv("SDX_NOUI")) s.ui->drawScene(*scene, engine.screen(), msBetween(began, frameStart) / 1000.0);
+      closeButton = s.ui->drawAds(engine.ads(), engine.screen());
+      s.ui->endFrame();
+      ++frames;
+
+      if (shot && frames >= lastFrame) {
+        std::vector<uint8_t> rgb = desktop::readFramebufferRgb(dw, dh);
+        if (!desktop::writePng(o.screenshotPath, dw, dh, rgb, err)) status = kDesktopUsage;
+        running = false;
+      }
+      s.window.swap();
+      // Software renderers queue work past the swap; a measured frame includes drawing it.
+      if (bench) s.window.finish();
+      if (report.firstInteractiveMs < 0) {
+        report.firstInteractiveMs = desktop::msSinceProcessStart();
+        if (report.firstInteractiveMs < 0) report.firstInteractiveMs = msBetween(began, Clock::now());
+      }
+      report.frameMs.push_back(msBetween(frameStart, Clock::now()));
+      report.engineMs.push_back(engineMs);
+      if (bench && frames >= lastFrame) running = false;
+    }
+
+    if (bench) {
+      report.residentMb = desktop::residentMegabytes();
+      report.width = engine.screen().width;
+      report.height = engine.screen().height;
+      report.renderer = s.window.glRenderer();
+      report.driver = s.window.driver();
+      report.scene = engine.activeScene() ? engine.activeScene()->name() : "";
+      std::fputs(report.format().c_str(), stdout);
+      std::fflush(stdout);
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// The desktop front end: an SDL2 window with an OpenGL renderer, sound and input around a
+// running engine. Kept free of SDL and GL headers so the command line can include it cheaply.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct DesktopOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string screenshotPath;  // non-empty: render `frames` frames, save a PNG, exit
+  int frames = 0;              // frames for a screenshot (0: kDefaultScreenshotFrames)
+  int benchFrames = 0;         // > 0: run N frames, print the frame-time report, exit
+  std::function<bool()> quitRequested;  // polled each frame (SIGINT/SIGTERM), may be empty
+};
+
+inline constexpr int kDefaultScreenshotFrames = 60;
+
+// Exit statuses of runDesktop.
+inline constexpr int kDesktopOk = 0;
+inline constexpr int kDesktopUsage = 2;
+inline constexpr int kDesktopNoVideo = 4;
+
+// Runs the engine (built, save opened, first scene loaded or requested) in a window on the real
+// clock until the window closes or a quit is requested. Esc goes back to the scene shown before
+// (it is also handed to the scripts as a key); closing the window quits. Flushes the save
+// (engine.shutdown()) before returning. A screenshot run steps a fixed 1/60 s per frame so the
+// image is the same every time.
+int runDesktop(engine::Engine& engine, const DesktopOptions& options);
+
+}  // namespace app

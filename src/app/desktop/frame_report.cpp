@@ -1,0 +1,65 @@
+#include "app/desktop/frame_report.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace app::desktop {
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  double rank = std::ceil(p / 100.0 * static_cast<double>(v.size()));
+  size_t i = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(v.size()))) - 1;
+  return v[i];
+}
+
+double residentMegabytes() {
+  std::ifstream f("/proc/self/statm");
+  long size = 0, resident = 0;
+  if (!(f >> size >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double msSinceProcessStart() {
+  std::ifstream f("/proc/self/stat");
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces; the fields after it are counted from its closing ')'.
+  size_t close = all.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  unsigned long long start = 0;
+  for (int i = 3; i <= 22 && rest >> field; ++i)
+    if (i == 22) start = std::stoull(field);
+  if (!start) return -1;
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+  double startMs = static_cast<double>(start) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return nowMs - startMs;
+}
+
+std::string FrameReport::format() const {
+  char buf[1024];
+  double med = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
+  double emed = percentile(engineMs, 50), ep99 = percentile(engineMs, 99);
+  std::snprintf(buf, sizeof buf,
+                "frame-time report: %zu frames of scene \"%s\" at %dx%d (%s, %s)\n"
+                "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
+                "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
+                "the median frame)\n"
+                "  first interactive frame: %.0f ms after the process started\n"
+                "  resident memory:         %.1f MB\n",
+                frameMs.size(), scene.c_str(), width, height, renderer.c_str(), driver.c_str(), med,
+                p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, firstInteractiveMs,
+                residentMb);
+  return buf;
+}
+
+}  // namespace app::desktop

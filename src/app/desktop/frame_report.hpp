@@ -1,0 +1,27 @@
+#pragma once
+// The frame-time report of --bench-frames: how long frames take, how much of that is the
+// engine and the scripts, how soon the first frame could take input, and memory.
+#include <string>
+#include <vector>
+
+namespace app::desktop {
+
+struct FrameReport {
+  std::vector<double> frameMs;   // whole frames: events, engine, sound, drawing, present
+  std::vector<double> engineMs;  // engine.frame(): the simulation and the scripts
+  double firstInteractiveMs = -1;  // from process start to the first frame shown
+  double residentMb = 0;
+  int width = 0, height = 0;
+  std::string renderer, driver, scene;
+
+  std::string format() const;
+};
+
+// The p-th percentile (0..100) of `v`, nearest rank; 0 for an empty list.
+double percentile(std::vector<double> v, double p);
+// Resident memory of this process, from /proc/self/statm; 0 where unknown.
+double residentMegabytes();
+// Milliseconds since this process started, from /proc/self/stat; -1 where unknown.
+double msSinceProcessStart();
+
+}  // namespace app::desktop

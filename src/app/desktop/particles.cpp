@@ -1,0 +1,159 @@
+#include "app/desktop/particles.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene.hpp"
+#include "platform/render/render.hpp"
+
+namespace app::desktop {
+
+using engine::ParticleSystem;
+using engine::Vec3;
+using engine::Vec4;
+using Kind = engine::ParticleSystem::Kind;
+
+float ParticleSimulator::rand01() {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+Vec3 ParticleSimulator::randomUnit() {
+  for (;;) {
+    Vec3 v(rand01() * 2 - 1, rand01() * 2 - 1, rand01() * 2 - 1);
+    float l = glm::dot(v, v);
+    if (l > 0.0001f && l <= 1) return v / std::sqrt(l);
+  }
+}
+
+void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
+  const engine::Transform& t = ps.transform();
+  Vec3 origin = t.position();
+  Vec3 axis = t.rotation() * ps.direction;
+  axis = glm::dot(axis, axis) > 1e-8f ? glm::normalize(axis) : Vec3(0, 1, 0);
+  float spread = engine::clamp01(ps.spread);
+  for (int i = 0; i < n && e.particles.size() < kMaxPerEmitter; ++i) {
+    Vec3 dir = glm::normalize(axis * (1 - spread) + randomUnit() * (spread + 0.05f));
+    Particle p{};
+    p.pos = origin + randomUnit() * (ps.size * 0.15f);
+    p.age = 0;
+    p.life = ps.lifetime * (0.6f + 0.6f * rand01());
+    float speed = ps.speed * (0.5f + rand01());
+    p.c0 = ps.startColor;
+    p.c1 = ps.endColor;
+    p.size0 = ps.size;
+    p.size1 = ps.size;
+    p.drag = 0.5f;
+    p.lift = 0;
+    p.additive = false;
+    switch (ps.kind) {
+      case Kind::Explosion:
+        // A ball of fire around a column of dark smoke.
+        if (rand01() < 0.7f) {
+          p.additive = true;
+          p.size1 = ps.size * 2.2f;
+          p.drag = 2.5f;
+          p.lift = 2;
+        } else {
+          p.c0 = Vec4(0.18f, 0.16f, 0.15f, 0.8f);
+          p.c1 = Vec4(0.35f, 0.34f, 0.33f, 0);
+          p.size1 = ps.size * 3.5f;
+          p.life *= 1.8f;
+          p.drag = 1.5f;
+          p.lift = 3;
+          speed *= 0.5f;
+        }
+        break;
+      case Kind::Flame:
+      case Kind::Nitro:
+        p.additive = true;
+        p.size1 = ps.size * 0.3f;
+        p.drag = 1;
+        p.lift = ps.kind == Kind::Flame ? 1.5f : 0;
+        break;
+      case Kind::Smoke:
+        p.size1 = ps.size * 3;
+        p.drag = 1.2f;
+        p.lift = 0.8f;
+        break;
+      case Kind::Sparks:
+        p.additive = true;
+        p.size1 = ps.size * 0.5f;
+        p.drag = 0.2f;
+        p.lift = -9.8f;
+        break;
+      case Kind::Generic:
+        break;
+    }
+    p.vel = dir * speed;
+    e.particles.push_back(p);
+  }
+}
+
+void ParticleSimulator::update(const engine::Scene& scene, float dt) {
+  for (auto& [ps, e] : emitters_) e.live = false;
+  for (ParticleSystem* ps : scene.componentsOf<ParticleSystem>()) {
+    Emitter& e = emitters_[ps];
+    uint64_t id = ps->gameObject().id();
+    if (e.objectId != id) e = Emitter{id, 0, 0, false, {}};
+    e.live = true;
+    bool on = ps->isActiveAndEnabled();
+    if (ps->burstCount != e.lastBurst) {
+      if (on) emit(e, *ps, ps->kind == Kind::Explosion ? 90 : std::max(1, int(ps->rate * 0.5f)));
+      e.lastBurst = ps->burstCount;
+    }
+    if (on && ps->emitting && ps->rate > 0) {
+      e.carry += ps->rate * dt;
+      int n = static_cast<int>(e.carry);
+      e.carry -= static_cast<float>(n);
+      emit(e, *ps, n);
+    } else {
+      e.carry = 0;
+    }
+  }
+  for (auto it = emitters_.begin(); it != emitters_.end();) {
+    Emitter& e = it->second;
+    for (Particle& p : e.particles) {
+      p.age += dt;
+      p.vel *= 1.0f / (1.0f + p.drag * dt);
+      p.vel.y += p.lift * dt;
+      p.pos += p.vel * dt;
+    }
+    e.particles.erase(std::remove_if(e.particles.begin(), e.particles.end(),
+                                     [](const Particle& p) { return p.age >= p.life; }),
+                      e.particles.end());
+    // Emitters whose system went keep their particles until these die out.
+    if (!e.live && e.particles.empty())
+      it = emitters_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void ParticleSimulator::buildVertices(Vec3 eye) {
+  additive_.clear();
+  blended_.clear();
+  for (auto& [ps, e] : emitters_)
+    for (const Particle& p : e.particles) {
+      float t = p.life > 0 ? p.age / p.life : 1;
+      Vec4 c = p.c0 + (p.c1 - p.c0) * t;
+      float s = p.size0 + (p.size1 - p.size0) * t;
+      // Fade in over the first few percent so nothing pops.
+      c.w *= std::min(1.0f, t * 12.0f + 0.1f);
+      (p.additive ? additive_ : blended_).push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s});
+    }
+  std::sort(blended_.begin(), blended_.end(), [&](const ParticleVertex& a, const ParticleVertex& b) {
+    Vec3 da = Vec3(a.x, a.y, a.z) - eye, db = Vec3(b.x, b.y, b.z) - eye;
+    return glm::dot(da, da) > glm::dot(db, db);
+  });
+}
+
+size_t ParticleSimulator::count() const {
+  size_t n = 0;
+  for (auto& [ps, e] : emitters_) n += e.particles.size();
+  return n;
+}
+
+}  // namespace app::desktop

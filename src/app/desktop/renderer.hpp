@@ -1,0 +1,63 @@
+#pragma once
+// Draws a scene with OpenGL 3.3 core: sky, shadowed and fogged meshes, see-through meshes,
+// particles and the depth-of-field pass, from the active camera of highest depth.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/math.hpp"
+
+namespace engine {
+class Scene;
+class Camera;
+}  // namespace engine
+
+namespace app::desktop {
+
+class ParticleSimulator;
+
+class Renderer {
+ public:
+  Renderer() = default;
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Needs a current GL context. False with the reason when a shader doesn't build.
+  bool init(std::string& error);
+  // Draws the scene into the default framebuffer of `width` x `height` pixels; with no scene or
+  // camera it clears to the sky's horizon colour.
+  void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
+
+  int drawCalls() const { return drawCalls_; }
+  static constexpr int kShadowSize = 1024;
+
+ private:
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int count = 0;
+    int64_t lastUsed = 0;
+  };
+  struct Programs;
+  struct MeshProgram;
+  const GpuMesh& meshFor(const void* mesh);
+  // The build of the mesh program for a pattern (0 none) and finish, made on first use.
+  MeshProgram& meshProgram(int pattern, bool matte);
+  void ensureTargets(int w, int h);
+  void release();
+
+  Programs* p_ = nullptr;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<int, MeshProgram*> meshPrograms_;
+  std::string error_;
+  unsigned emptyVao_ = 0;
+  unsigned particleVao_ = 0, particleVbo_ = 0;
+  unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
+  int targetW_ = 0, targetH_ = 0;
+  int64_t frame_ = 0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace app::desktop

@@ -1,0 +1,556 @@
+#include "app/desktop/shaders.hpp"
+
+#include <epoxy/gl.h>
+
+#include <stdexcept>
+
+namespace app::desktop {
+
+namespace {
+
+// ---- meshes: sun, ambient, gloss, metal, patterns, shadows, fog ----
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vLight = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform float uGloss;
+uniform float uMetal;
+uniform float uAlpha;
+uniform int uMode;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uEye;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float segment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a;
+  vec2 ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float star(vec2 p, float r) {
+  float a = atan(p.y, p.x) + 1.5708;
+  float k = 6.2832 / 5.0;
+  float m = mod(a + k * 0.5, k) - k * 0.5;
+  float rr = r * (0.5 + 0.5 * cos(m * 5.0)) * 0.6 + r * 0.4;
+  return step(length(p), rr * 0.8);
+}
+
+// The pattern's colour (rgb) and coverage (a) at a point of the surface. Each pattern is its
+// own build of the program (PATTERN 1..16), so plain paint pays nothing for the others.
+#ifndef PATTERN
+#define PATTERN 0
+#endif
+// Dull, non-metallic surfaces (ground, asphalt) skip the highlights and reflections.
+#ifndef MATTE
+#define MATTE 0
+#endif
+vec4 patternAt(vec2 uv, vec3 base) {
+  float lum = dot(base, vec3(0.3, 0.59, 0.11));
+  vec3 ink = lum > 0.45 ? base * 0.2 : mix(base, vec3(1.0), 0.75);
+  float m = 0.0;
+#if PATTERN == 1
+  m = step(0.5, fract(uv.y * 6.0));
+#elif PATTERN == 2
+  m = mod(floor(uv.x * 8.0) + floor(uv.y * 8.0), 2.0);
+#elif PATTERN == 3
+  {
+    float edge = 0.42 + sin(uv.x * 19.0) * 0.1 + sin(uv.x * 47.0 + 1.7) * 0.05;
+    m = step(uv.y, edge);
+    ink = mix(vec3(1.0, 0.85, 0.1), vec3(0.9, 0.15, 0.02), clamp(uv.y / max(edge, 0.01), 0.0, 1.0));
+  }
+#elif PATTERN == 4
+  {
+    vec2 c = fract(uv * 8.0) - 0.5;
+    m = step(dot(c, c), 0.08);
+  }
+#elif PATTERN == 5
+  {
+    float d = abs(uv.x - 0.5);
+    m = step(d, 0.14) * step(0.04, d);
+  }
+#elif PATTERN == 6
+  {
+    float n = noise(uv * 5.0) * 0.65 + noise(uv * 11.0) * 0.35;
+    m = step(0.55, n);
+    ink = mix(base, vec3(0.2, 0.25, 0.12), 0.7);
+  }
+#elif PATTERN == 7
+  {
+    m = step(0.5, fract(uv.y * 5.0 + abs(fract(uv.x * 6.0) - 0.5) * 0.8));
+  }
+#elif PATTERN == 8
+  {
+    m = star(fract(uv * 5.0) - 0.5, 0.45);
+    ink = vec3(1.0, 0.9, 0.2);
+  }
+#elif PATTERN == 9
+  {
+    vec2 q = uv * vec2(8.0, 9.2);
+    vec2 a = mod(q, vec2(1.0, 1.732)) - vec2(0.5, 0.866);
+    vec2 b = mod(q + vec2(0.5, 0.866), vec2(1.0, 1.732)) - vec2(0.5, 0.866);
+    vec2 g = dot(a, a) < dot(b, b) ? a : b;
+    vec2 h = abs(g);
+    float d = max(dot(h, vec2(0.866, 0.5)), h.x);
+    m = step(0.42, d);
+  }
+#elif PATTERN == 10
+  {
+    m = step(0.5, fract(uv.y * 6.0 + sin(uv.x * 12.566) * 0.2));
+  }
+#elif PATTERN == 11
+  {
+    m = step(0.72, fract(uv.x * 5.0 + noise(uv * vec2(3.0, 9.0)) * 0.9));
+    ink = vec3(0.05);
+  }
+#elif PATTERN == 12
+  {
+    vec2 c = floor(uv * 48.0);
+    float w = mod(c.x + c.y, 2.0);
+    m = 0.55 + 0.25 * w;
+    ink = vec3(0.08, 0.08, 0.09) + vec3(0.12) * w * fract(uv.x * 48.0);
+  }
+#elif PATTERN == 13
+  {
+    float x = uv.x * 4.0;
+    float zig = (abs(fract(x) - 0.5) - 0.25) * 0.5;
+    m = step(abs(uv.y - 0.5 - zig), 0.05);
+    ink = vec3(1.0, 0.95, 0.3);
+  }
+#elif PATTERN == 14
+  {
+    vec2 g = abs(fract(uv * 8.0) - 0.5);
+    m = step(0.44, max(g.x, g.y));
+  }
+#elif PATTERN == 15
+  {
+    vec2 c = uv - 0.5;
+    m = step(0.5, fract(atan(c.y, c.x) / 6.2832 * 16.0));
+  }
+#elif PATTERN == 16
+  {
+    m = step(0.62, hash(floor(uv * 14.0)));
+    ink = mix(base, vec3(0.1, 0.9, 0.4), 0.6);
+  }
+#endif
+  return vec4(ink, m);
+}
+
+float shadowAt(vec3 n) {
+  if (uShadowTexel <= 0.0) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0012 + 0.004 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
+  float r = uShadowTexel * 1.5;
+  float s = texture(uShadow, vec3(p.xy + vec2(-r, -r), p.z - bias));
+  s += texture(uShadow, vec3(p.xy + vec2(r, -r), p.z - bias));
+  s += texture(uShadow, vec3(p.xy + vec2(-r, r), p.z - bias));
+  s += texture(uShadow, vec3(p.xy + vec2(r, r), p.z - bias));
+  return s * 0.25;
+}
+
+void main() {
+  vec3 base = uColor.rgb;
+#if PATTERN > 0
+  vec4 p = patternAt(vUv, base);
+  base = mix(base, p.rgb, p.a);
+#endif
+  vec3 col;
+  if (uMode == 1) {
+    col = base;
+  } else if (uMode == 2) {
+    col = base * 1.25;
+  } else {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    float shadow = shadowAt(n);
+    vec3 hemi = uAmbient + mix(uGround, uSkyTop, n.y * 0.5 + 0.5) * 0.25;
+    vec3 diffuse = base * (1.0 - uMetal * 0.75);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    col = diffuse * (hemi + uSunColor * ndl * shadow);
+#if !MATTE
+    vec3 h = normalize(uSunDir + v);
+    float shin = exp2(uGloss * 9.0 + 1.0);
+    float spec = pow(max(dot(n, h), 0.0), shin) * (shin + 8.0) / 40.0 * uGloss;
+    vec3 specCol = mix(vec3(0.06), base, uMetal);
+    vec3 r = reflect(-v, n);
+    vec3 env = r.y > 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(r.y))
+                         : mix(uSkyHorizon, uGround, min(-r.y * 3.0, 1.0));
+    float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    col += uSunColor * specCol * spec * shadow;
+    col += env * mix(specCol, vec3(1.0), fres) * uGloss * 0.45;
+#endif
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 l = uPointPos[i].xyz - vWorld;
+      float d = length(l);
+      float att = clamp(1.0 - d / max(uPointPos[i].w, 0.001), 0.0, 1.0);
+      col += diffuse * uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
+    }
+  }
+  float fog = exp(-uFogDensity * length(uEye - vWorld));
+  col = mix(uFogColor, col, fog);
+  fragColor = vec4(col, uAlpha);
+}
+)";
+
+// ---- shadow map ----
+
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// ---- full-screen triangle, shared by the sky and the post pass ----
+
+const char* kFullscreenVs = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec2 vUv;
+uniform mat4 uInvViewProj;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 col;
+  if (d.y >= 0.0) {
+    col = mix(uSkyHorizon, uSkyTop, pow(d.y, 0.6));
+    float s = max(dot(d, uSunDir), 0.0);
+    col += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.12);
+  } else {
+    col = mix(uFogColor, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
+  }
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+// ---- particles as round point sprites ----
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aSize;
+uniform mat4 uViewProj;
+uniform float uPixelScale;
+out vec4 vColor;
+void main() {
+  vec4 c = uViewProj * vec4(aPos, 1.0);
+  gl_Position = c;
+  gl_PointSize = clamp(aSize * uPixelScale / max(c.w, 0.05), 1.0, 255.0);
+  vColor = aColor;
+}
+)";
+
+const char* kParticleFs = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  vec2 d = gl_PointCoord * 2.0 - 1.0;
+  float r = dot(d, d);
+  if (r > 1.0) discard;
+  float a = 1.0 - r;
+  fragColor = vec4(vColor.rgb, vColor.a * a * a);
+}
+)";
+
+// ---- depth of field: a blurred copy at half size, mixed in by distance from the focus ----
+
+const char* kBlurFs = R"(
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+  // Eight bilinear taps on a ring, each the mean of four texels.
+  vec3 s = texture(uColor, vUv).rgb * 2.0;
+  s += texture(uColor, vUv + uTexel * vec2(1.5, 0.5)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(-1.5, -0.5)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(-0.5, 1.5)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(0.5, -1.5)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(1.1, 1.1)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(-1.1, -1.1)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(-1.1, 1.1)).rgb;
+  s += texture(uColor, vUv + uTexel * vec2(1.1, -1.1)).rgb;
+  fragColor = vec4(s / 10.0, 1.0);
+}
+)";
+
+const char* kDofFs = R"(
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform sampler2D uBlur;
+uniform sampler2D uDepth;
+uniform float uNear;
+uniform float uFar;
+uniform float uFocus;
+uniform float uFocalSize;
+uniform float uAperture;
+out vec4 fragColor;
+void main() {
+  float z = texture(uDepth, vUv).r * 2.0 - 1.0;
+  float d = 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
+  float off = max(abs(d - uFocus) - uFocalSize * 0.5, 0.0);
+  float k = clamp(off / max(uFocus, 0.5) * uAperture * 2.0, 0.0, 1.0);
+  vec3 sharp = texture(uColor, vUv).rgb;
+  vec3 soft = texture(uBlur, vUv).rgb;
+  fragColor = vec4(mix(sharp, soft, k), 1.0);
+}
+)";
+
+// ---- user interface: rounded rects, textures (text), icons ----
+
+const char* kUiVs = R"(
+uniform vec4 uRect;
+uniform vec2 uScreen;
+out vec2 vLocal;
+out vec2 vUv;
+void main() {
+  vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vLocal = c * uRect.zw;
+  vUv = vec2(c.x, 1.0 - c.y);
+  vec2 p = uRect.xy + vLocal;
+  gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vLocal;
+in vec2 vUv;
+uniform vec4 uRect;
+uniform vec4 uColor;
+uniform float uRadius;
+uniform int uMode;
+uniform int uIcon;
+uniform sampler2D uTex;
+out vec4 fragColor;
+
+float box(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + vec2(r);
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float seg(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a;
+  vec2 ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float tri(vec2 p, vec2 a, vec2 b, vec2 c) {
+  vec2 e0 = b - a;
+  vec2 e1 = c - b;
+  vec2 e2 = a - c;
+  float s0 = e0.x * (p.y - a.y) - e0.y * (p.x - a.x);
+  float s1 = e1.x * (p.y - b.y) - e1.y * (p.x - b.x);
+  float s2 = e2.x * (p.y - c.y) - e2.y * (p.x - c.x);
+  bool inside = (s0 >= 0.0 && s1 >= 0.0 && s2 >= 0.0) || (s0 <= 0.0 && s1 <= 0.0 && s2 <= 0.0);
+  float d = min(min(seg(p, a, b), seg(p, b, c)), seg(p, c, a));
+  return inside ? -d : d;
+}
+// Signed distance of an icon in a -1..1 square.
+float icon(vec2 p, int id) {
+  float t = 0.13;
+  if (id == 1) {  // lock
+    float body = box(p - vec2(0.0, -0.3), vec2(0.62, 0.48), 0.1);
+    float ring = abs(length(p - vec2(0.0, 0.22)) - 0.36) - t;
+    ring = p.y < 0.22 ? max(ring, -(p.y - 0.0)) : ring;
+    return min(body, p.y > -0.1 ? ring : 1.0);
+  }
+  if (id == 2) {  // coin
+    return min(abs(length(p) - 0.78) - 0.1, box(p, vec2(0.12, 0.42), 0.06));
+  }
+  if (id == 3) return min(seg(p, vec2(-0.6, 0.0), vec2(-0.2, -0.45)),
+                          seg(p, vec2(-0.2, -0.45), vec2(0.65, 0.5))) - t;  // check
+  if (id == 4) return min(seg(p, vec2(0.6, 0.0), vec2(-0.6, 0.0)),
+                          min(seg(p, vec2(-0.6, 0.0), vec2(-0.1, 0.5)),
+                              seg(p, vec2(-0.6, 0.0), vec2(-0.1, -0.5)))) - t;  // arrow left
+  if (id == 5) return min(seg(p, vec2(-0.6, 0.0), vec2(0.6, 0.0)),
+                          min(seg(p, vec2(0.6, 0.0), vec2(0.1, 0.5)),
+                              seg(p, vec2(0.6, 0.0), vec2(0.1, -0.5)))) - t;  // arrow right
+  if (id == 6) return min(seg(p, vec2(-0.55, -0.55), vec2(0.55, 0.55)),
+                          seg(p, vec2(-0.55, 0.55), vec2(0.55, -0.55))) - t;  // close
+  if (id == 7) {  // star
+    float a = atan(p.x, p.y);
+    float k = 6.2832 / 5.0;
+    float m = abs(mod(a + k * 0.5, k) - k * 0.5);
+    float r = mix(0.85, 0.38, clamp(m / (k * 0.5), 0.0, 1.0));
+    return length(p) - r;
+  }
+  if (id == 8) return tri(p, vec2(-0.45, -0.6), vec2(-0.45, 0.6), vec2(0.65, 0.0));  // play
+  if (id == 9) return min(seg(p, vec2(-0.6, 0.0), vec2(0.6, 0.0)),
+                          seg(p, vec2(0.0, -0.6), vec2(0.0, 0.6))) - t;  // plus
+  if (id == 10) return seg(p, vec2(-0.6, 0.0), vec2(0.6, 0.0)) - t;  // minus
+  if (id == 11) return min(seg(p, vec2(0.0, -0.6), vec2(0.0, 0.6)),
+                           min(seg(p, vec2(0.0, 0.6), vec2(-0.5, 0.1)),
+                               seg(p, vec2(0.0, 0.6), vec2(0.5, 0.1)))) - t;  // arrow up
+  if (id == 12) return min(seg(p, vec2(0.0, 0.6), vec2(0.0, -0.6)),
+                           min(seg(p, vec2(0.0, -0.6), vec2(-0.5, -0.1)),
+                               seg(p, vec2(0.0, -0.6), vec2(0.5, -0.1)))) - t;  // arrow down
+  return length(p) - 0.7;  // anything else: a dot
+}
+void main() {
+  vec2 half_ = uRect.zw * 0.5;
+  if (uMode == 0) {
+    float d = box(vLocal - half_, half_, min(uRadius, min(half_.x, half_.y)));
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    fragColor = vec4(uColor.rgb, uColor.a * a);
+  } else if (uMode == 1) {
+    vec4 t = texture(uTex, vUv);
+    fragColor = vec4(uColor.rgb, uColor.a * t.r);
+  } else {
+    float s = min(half_.x, half_.y);
+    vec2 p = (vLocal - half_) / s;
+    float d = icon(p, uIcon) * s;
+    fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+  }
+}
+)";
+
+const std::vector<ShaderBody> kBodies = {
+    {"mesh", kMeshVs, kMeshFs},
+    {"depth", kDepthVs, kDepthFs},
+    {"sky", kFullscreenVs, kSkyFs},
+    {"particles", kParticleVs, kParticleFs},
+    {"blur", kFullscreenVs, kBlurFs},
+    {"dof", kFullscreenVs, kDofFs},
+    {"ui", kUiVs, kUiFs},
+};
+
+GLuint compileStage(GLenum stage, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(stage);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+const std::vector<ShaderBody>& shaderBodies() { return kBodies; }
+
+const ShaderBody& shaderBody(std::string_view name) {
+  for (const auto& b : kBodies)
+    if (name == b.name) return b;
+  throw std::out_of_range("no shader " + std::string(name));
+}
+
+std::string shaderSource(GlslTarget target, bool fragment, std::string_view body,
+                         std::string_view defines) {
+  std::string s;
+  if (target == GlslTarget::Desktop330) {
+    s = "#version 330 core\n";
+  } else {
+    s = "#version 300 es\n";
+    s += fragment ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                    "precision highp sampler2DShadow;\n"
+                  : "precision highp float;\nprecision highp int;\n";
+  }
+  s += defines;
+  s += body;
+  return s;
+}
+
+unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& error,
+                        std::string_view defines) {
+  std::string err;
+  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderSource(target, false, body.vertex, defines), err);
+  if (!vs) {
+    error = std::string(body.name) + " vertex shader: " + err;
+    return 0;
+  }
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderSource(target, true, body.fragment, defines), err);
+  if (!fs) {
+    glDeleteShader(vs);
+    error = std::string(body.name) + " fragment shader: " + err;
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string(body.name) + " link: " + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,30 @@
+#pragma once
+// The renderer's GLSL. Each body is written once; a header with the version and precisions is
+// put in front for the target, so the same shaders run on desktop GL 3.3 core and GLES 3.00.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::desktop {
+
+enum class GlslTarget { Desktop330, Es300 };
+
+struct ShaderBody {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+// Every program of the renderer: "mesh", "depth", "sky", "particles", "blur", "dof", "ui".
+const std::vector<ShaderBody>& shaderBodies();
+const ShaderBody& shaderBody(std::string_view name);
+
+// The full source of one stage for a target; `defines` ("#define X 1\n" lines) pick a build.
+std::string shaderSource(GlslTarget target, bool fragment, std::string_view body,
+                         std::string_view defines = {});
+
+// Compiles and links a program in the current GL context; 0 and `error` on failure.
+unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& error,
+                        std::string_view defines = {});
+
+}  // namespace app::desktop

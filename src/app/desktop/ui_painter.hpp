@@ -1,0 +1,72 @@
+#pragma once
+// The user interface over the 3D view: images (colour, rounded corners, icons), texts, buttons
+// and input fields in the scene's drawing order, then the advertising banner and overlay.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/math.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace engine {
+class Scene;
+struct Screen;
+namespace ads {
+class AdService;
+}
+}  // namespace engine
+
+namespace app::desktop {
+
+class FontSet;
+
+// A rect in screen pixels, origin bottom left.
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(engine::Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+class UiPainter {
+ public:
+  explicit UiPainter(FontSet& fonts) : fonts_(&fonts) {}
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  bool init(std::string& error);
+
+  // Draws the scene's UI; `seconds` drives the caret's blink.
+  void drawScene(const engine::Scene& scene, const engine::Screen& screen, double seconds);
+  // Draws the banner and the full-screen overlay of the ad service. Returns the overlay's close
+  // button (w == 0 when no overlay is up).
+  PixelRect drawAds(const engine::ads::AdService& ads, const engine::Screen& screen);
+  // Once a frame, after drawing: text that went unused for a while is let go.
+  void endFrame();
+
+  size_t cachedTexts() const { return texts_.size(); }
+  static int iconId(const std::string& name);
+
+ private:
+  struct TextTexture {
+    unsigned tex = 0;
+    int w = 0, h = 0;
+    int64_t lastUsed = 0;
+  };
+  void begin(const engine::Screen& screen);
+  void rect(PixelRect r, engine::Vec4 color, float radius);
+  void icon(PixelRect r, engine::Vec4 color, int id);
+  // Draws text inside `r`; returns the drawn width in pixels.
+  float text(const std::string& s, PixelRect r, float px, bool bold, engine::Vec4 color,
+             engine::TextAlign align, bool wrap);
+  const TextTexture* textTexture(const std::string& s, int px, bool bold, int wrap);
+  PixelRect toPixels(const engine::CanvasRect& c, const engine::Screen& screen) const;
+
+  FontSet* fonts_;
+  unsigned prog_ = 0, vao_ = 0;
+  int locRect_ = -1, locScreen_ = -1, locColor_ = -1, locRadius_ = -1, locMode_ = -1,
+      locIcon_ = -1, locTex_ = -1;
+  std::unordered_map<std::string, TextTexture> texts_;
+  int64_t frame_ = 0;
+};
+
+}  // namespace app::desktop
