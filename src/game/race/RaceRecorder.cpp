@@ -28,10 +28,14 @@ void RaceRecorder::update() {
     for (Car& c : cars_)
       if (c.figures.launched) c.figures.reactionTime = c.launchTime - endTime_;
   }
-  const RaceFigures& p = cars_[0].figures;
-  if (!shown_ && figuresText && p.finishTime >= 0) {
+  if (!figuresText) return;
+  // Written when the result shows (the loser may not have crossed yet) and again at the line.
+  bool decided = resultPanel && resultPanel->activeInHierarchy();
+  bool finished = cars_[0].figures.finishTime >= 0;
+  if ((decided && !shownDecided_) || (finished && !shownFinish_)) {
     figuresText->text = summary();
-    shown_ = true;
+    shownDecided_ = shownDecided_ || decided;
+    shownFinish_ = finished;
   }
 }
 

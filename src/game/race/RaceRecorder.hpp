@@ -47,7 +47,8 @@ class RaceRecorder : public engine::Script {
 
   startTimer* countdown = nullptr;      // the race's countdown; without it the race starts at once
   float trackLength = 400;              // m from the line to the finish
-  engine::Text* figuresText = nullptr;  // filled with the player's figures at the finish
+  engine::Text* figuresText = nullptr;  // the player's figures, written when they are shown
+  engine::GameObject* resultPanel = nullptr;  // once it shows, figuresText is kept up to date
 
   void fixedUpdate() override;
   void update() override;
@@ -77,7 +78,8 @@ class RaceRecorder : public engine::Script {
   Car cars_[2]{Car{"PlayerLog"}, Car{"Enemya"}};
   float clock_ = 0;
   float endTime_ = -1;
-  bool shown_ = false;
+  bool shownDecided_ = false;
+  bool shownFinish_ = false;
 };
 
 }  // namespace game

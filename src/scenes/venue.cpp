@@ -1,0 +1,667 @@
+#include "scenes/venue.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/menu/Pause.hpp"
+#include "game/menu/opeScenee.hpp"
+#include "game/race/AIcolor.hpp"
+#include "game/race/ChaseCamera.hpp"
+#include "game/race/EffectOnEnable.hpp"
+#include "game/race/RaceHud.hpp"
+#include "game/race/RaceRecorder.hpp"
+#include "game/race/baslaAracec.hpp"
+#include "game/race/buttonSound.hpp"
+#include "game/race/fihinish.hpp"
+#include "game/race/scoreT.hpp"
+#include "game/race/startTimer.hpp"
+#include "game/race/trigger.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/render.hpp"
+#include "platform/ui/ui.hpp"
+#include "platform/vehicle/ai_driver.hpp"
+#include "platform/vehicle/player_driver.hpp"
+#include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/ui_kit.hpp"
+
+namespace scenes {
+
+namespace {
+
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::Scene;
+using engine::Vec3;
+using engine::Vec4;
+namespace ui = scenes::ui;
+
+constexpr float kLaneX = 2.2f;      // lane centres either side of the middle
+constexpr float kCarLength = 4.2f;  // the collider every car races with
+constexpr float kRoadWidth = 11;
+constexpr int kOpponentPaints = 35;
+
+// ---- look of each venue ----
+
+struct Look {
+  const char* name;
+  Vec3 skyTop, skyHorizon, ambient, fog;
+  float fogDensity;
+  Vec3 ground;
+  Vec4 road;
+  Vec3 sun;
+  float sunIntensity;
+};
+
+const Look& lookOf(int venue) {
+  static const std::array<Look, 8> looks{{
+      {"Desert",
+       {0.25f, 0.50f, 0.85f},
+       {0.92f, 0.82f, 0.62f},
+       {0.45f, 0.42f, 0.38f},
+       {0.90f, 0.80f, 0.62f},
+       0.0025f,
+       {0.78f, 0.64f, 0.42f},
+       {0.30f, 0.29f, 0.28f, 1},
+       {1.0f, 0.95f, 0.85f},
+       1.2f},
+      {"Dusk",
+       {0.20f, 0.18f, 0.45f},
+       {0.95f, 0.55f, 0.35f},
+       {0.35f, 0.28f, 0.30f},
+       {0.80f, 0.50f, 0.40f},
+       0.0035f,
+       {0.30f, 0.28f, 0.22f},
+       {0.22f, 0.22f, 0.24f, 1},
+       {1.0f, 0.65f, 0.45f},
+       0.9f},
+      {"Night city",
+       {0.02f, 0.03f, 0.08f},
+       {0.10f, 0.12f, 0.22f},
+       {0.15f, 0.15f, 0.22f},
+       {0.08f, 0.09f, 0.15f},
+       0.006f,
+       {0.10f, 0.10f, 0.12f},
+       {0.12f, 0.12f, 0.14f, 1},
+       {0.6f, 0.65f, 0.9f},
+       0.5f},
+      {"Snow",
+       {0.55f, 0.65f, 0.80f},
+       {0.90f, 0.92f, 0.95f},
+       {0.55f, 0.58f, 0.62f},
+       {0.88f, 0.90f, 0.94f},
+       0.008f,
+       {0.92f, 0.93f, 0.96f},
+       {0.35f, 0.36f, 0.40f, 1},
+       {0.95f, 0.97f, 1.0f},
+       1.0f},
+      {"Forest",
+       {0.30f, 0.50f, 0.75f},
+       {0.70f, 0.80f, 0.75f},
+       {0.32f, 0.38f, 0.32f},
+       {0.60f, 0.70f, 0.62f},
+       0.005f,
+       {0.18f, 0.36f, 0.16f},
+       {0.20f, 0.20f, 0.20f, 1},
+       {1.0f, 0.97f, 0.90f},
+       1.0f},
+      {"Coast",
+       {0.15f, 0.45f, 0.90f},
+       {0.70f, 0.85f, 0.95f},
+       {0.42f, 0.45f, 0.50f},
+       {0.75f, 0.85f, 0.95f},
+       0.002f,
+       {0.85f, 0.80f, 0.60f},
+       {0.26f, 0.26f, 0.28f, 1},
+       {1.0f, 1.0f, 0.95f},
+       1.3f},
+      {"Harbour fog",
+       {0.45f, 0.48f, 0.52f},
+       {0.62f, 0.64f, 0.66f},
+       {0.40f, 0.40f, 0.42f},
+       {0.60f, 0.62f, 0.64f},
+       0.012f,
+       {0.28f, 0.28f, 0.30f},
+       {0.18f, 0.18f, 0.19f, 1},
+       {0.85f, 0.85f, 0.88f},
+       0.7f},
+      {"Neon night",
+       {0.05f, 0.00f, 0.12f},
+       {0.35f, 0.05f, 0.40f},
+       {0.20f, 0.10f, 0.25f},
+       {0.20f, 0.05f, 0.25f},
+       0.005f,
+       {0.05f, 0.03f, 0.08f},
+       {0.08f, 0.07f, 0.10f, 1},
+       {0.8f, 0.5f, 1.0f},
+       0.6f},
+  }};
+  return looks[static_cast<size_t>(std::clamp(venue, 1, 8) - 1)];
+}
+
+// ---- small builders ----
+
+GameObject& box(Scene& s, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
+                const engine::MaterialPtr& m) {
+  GameObject& o = s.createObject(name, parent);
+  o.transform().setLocalPosition(pos);
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = engine::makeBoxMesh(size);
+  r.setMaterial(m);
+  return o;
+}
+
+engine::AudioSource& sound(GameObject& o, const char* name, engine::AudioClip::Kind kind,
+                           float length) {
+  auto& src = o.addComponent<engine::AudioSource>();
+  src.clip = std::make_shared<const engine::AudioClip>(engine::AudioClip{name, kind, length});
+  return src;
+}
+
+engine::ParticleSystem& particles(GameObject& o, engine::ParticleSystem::Kind kind, Vec4 from,
+                                  Vec4 to, float rate, float size) {
+  auto& p = o.addComponent<engine::ParticleSystem>();
+  p.kind = kind;
+  p.startColor = from;
+  p.endColor = to;
+  p.rate = rate;
+  p.size = size;
+  return p;
+}
+
+// An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again.
+GameObject& effect(Scene& s, const std::string& name, const char* tag,
+                   engine::ParticleSystem::Kind kind, Vec3 pos) {
+  GameObject& o = s.createObject(name);
+  if (tag) o.setTag(tag);
+  o.transform().setPosition(pos);
+  if (kind == engine::ParticleSystem::Kind::Explosion) {
+    particles(o, kind, {1, 0.75f, 0.2f, 1}, {0.25f, 0.2f, 0.2f, 0}, 0, 1.4f).spread = 1;
+    sound(o, "explosion", engine::AudioClip::Kind::Explosion, 2.5f).spatial = true;
+  } else {
+    particles(o, kind, {1, 0.5f, 0.05f, 1}, {0.3f, 0.1f, 0.05f, 0}, 60, 0.6f);
+  }
+  o.addComponent<game::EffectOnEnable>();
+  return o;
+}
+
+// ---- the cars ----
+
+struct Car {
+  GameObject* root;
+  engine::VehicleController* controller;
+  VehicleModel model;
+};
+
+Car car(Scene& s, const std::string& name, const char* tag, const char* colliderTag, int index,
+        float x, bool ai) {
+  GameObject& root = s.createObject(name);
+  root.setTag(tag);
+  root.transform().setPosition({x, 0, 0});
+  auto& body = root.addComponent<engine::Rigidbody>();
+  auto& c = root.addComponent<engine::VehicleController>();
+  c.configure(driveSpecOf(vehicleCatalogue()[static_cast<size_t>(index)]));
+  body.mass = c.spec.mass;
+  if (ai) {
+    root.addComponent<engine::AiDriver>();
+    c.nitrous = true;  // the computer always has its bottle
+  } else {
+    root.addComponent<engine::PlayerDriver>();
+  }
+  GameObject& col = s.createObject(name + "Collider", &root);
+  col.setTag(colliderTag);
+  col.transform().setLocalPosition({0, 0.65f, 0});
+  col.addComponent<engine::BoxCollider>().size = {1.8f, 1.3f, kCarLength};
+  VehicleModel model = buildVehicleModel(s, &root, index, name + "Model");
+  root.setActive(false);
+  return {&root, &c, model};
+}
+
+std::vector<engine::MaterialPtr> opponentPaints() {
+  std::vector<engine::MaterialPtr> out;
+  for (int i = 0; i < kOpponentPaints; ++i) {
+    // Hues around the wheel, in three finishes.
+    float h = static_cast<float>(i % 12) / 12.0f;
+    float v = i < 12 ? 0.9f : (i < 24 ? 0.6f : 0.35f);
+    auto ch = [&](float o) {
+      float t = std::fmod(h + o, 1.0f);
+      float k = std::abs(t * 6 - 3) - 1;
+      return std::clamp(k, 0.0f, 1.0f) * v;
+    };
+    Vec4 col{ch(0), ch(2.0f / 3), ch(1.0f / 3), 1};
+    if (i == 33) col = {0.92f, 0.92f, 0.92f, 1};
+    if (i == 34) col = {0.05f, 0.05f, 0.06f, 1};
+    out.push_back(engine::makeMaterial("OpponentPaint" + std::to_string(i), col,
+                                       i >= 24 ? 0.9f : 0.6f, i >= 24 ? 0.6f : 0.2f));
+  }
+  return out;
+}
+
+// ---- the strip ----
+
+struct Strip {
+  GameObject* barrier;
+  GameObject* raisedBarrier;
+  GameObject* startLight;
+  std::array<GameObject*, 3> lamps;
+  std::array<GameObject*, 2> torches;
+  std::array<GameObject*, 3> finishArches;
+  GameObject* finishLine;
+  GameObject* spinner;
+  GameObject* marshal;
+};
+
+Strip strip(Scene& s, const Look& look) {
+  Strip out{};
+  GameObject& world = s.createObject("Strip");
+  auto asphalt = engine::makeMaterial("Asphalt", look.road, 0.2f);
+  auto white = engine::makeMaterial("LinePaint", {0.95f, 0.95f, 0.92f, 1}, 0.3f);
+  auto yellow = engine::makeMaterial("LaneMark", {0.95f, 0.80f, 0.15f, 1}, 0.3f);
+  auto ground = engine::makeMaterial("Ground", Vec4(look.ground, 1), 0.1f);
+  auto steel = engine::makeMaterial("Steel", {0.55f, 0.57f, 0.6f, 1}, 0.6f, 0.8f);
+  auto red = engine::makeMaterial("StripeRed", {0.85f, 0.1f, 0.1f, 1}, 0.4f);
+  red->emissive = true;
+
+  const float total = kStripLength + 160;  // run-off after the finish
+  GameObject& groundPlane = s.createObject("Ground", &world);
+  groundPlane.transform().setLocalPosition({0, -0.02f, total / 2 - 40});
+  auto& gr = groundPlane.addComponent<MeshRenderer>();
+  gr.mesh = engine::makePlaneMesh({400, total + 200});
+  gr.setMaterial(ground);
+  box(s, "Road", &world, {0, -0.01f, total / 2 - 30}, {kRoadWidth, 0.02f, total + 60}, asphalt);
+  // Dashes down the middle, solid edges.
+  for (float z = 0; z < total; z += 12)
+    box(s, "LaneDash", &world, {0, 0.005f, z + 3}, {0.2f, 0.01f, 6}, yellow);
+  for (float side : {-1.0f, 1.0f})
+    box(s, side < 0 ? "EdgeLeft" : "EdgeRight", &world,
+        {side * (kRoadWidth / 2 - 0.3f), 0.005f, total / 2 - 30}, {0.25f, 0.01f, total + 60},
+        white);
+  box(s, "StartLine", &world, {0, 0.006f, kCarLength / 2 + 0.1f}, {kRoadWidth, 0.01f, 0.5f}, white);
+  const float finishZ = kStripLength + kCarLength / 2;
+  auto checker = engine::makeMaterial("Checker", {0.95f, 0.95f, 0.95f, 1}, 0.3f);
+  checker->pattern = "checker";
+  box(s, "FinishPaint", &world, {0, 0.006f, finishZ}, {kRoadWidth, 0.01f, 1.5f}, checker);
+
+  // The barrier holds both cars at the line until the countdown ends.
+  GameObject& barrier =
+      box(s, "box", nullptr, {0, 0.6f, kCarLength / 2 + 0.25f}, {kRoadWidth - 1, 0.3f, 0.2f}, red);
+  barrier.addComponent<engine::BoxCollider>().size = {kRoadWidth - 1, 3, 0.4f};
+  out.barrier = &barrier;
+  GameObject& raised =
+      box(s, "box2", nullptr, {kRoadWidth / 2 - 0.5f, 3.2f, kCarLength / 2 + 0.25f},
+          {0.3f, 5, 0.2f}, red);
+  out.raisedBarrier = &raised;
+
+  // The start tree: three lamps over the line, and its red light.
+  GameObject& tree =
+      box(s, "StartTree", &world, {0, 0, kCarLength / 2 + 2}, {0.3f, 0.3f, 0.3f}, steel);
+  box(s, "StartTreePole", &tree, {0, 2.5f, 0}, {0.25f, 5, 0.25f}, steel);
+  box(s, "StartTreeBeam", &tree, {0, 5, 0}, {kRoadWidth, 0.4f, 0.4f}, steel);
+  const std::array<Vec4, 3> lampColors{Vec4{1, 0.15f, 0.1f, 1}, Vec4{1, 0.8f, 0.1f, 1},
+                                       Vec4{0.2f, 1, 0.3f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    auto m =
+        engine::makeMaterial("Lamp" + std::to_string(i + 1), lampColors[static_cast<size_t>(i)]);
+    m->emissive = true;
+    GameObject& lamp = box(s, "y" + std::to_string(i + 1), nullptr,
+                           {-1.2f + 1.2f * static_cast<float>(i), 5.6f, kCarLength / 2 + 2},
+                           {0.8f, 0.8f, 0.3f}, m);
+    auto& l = lamp.addComponent<engine::Light>();
+    l.type = engine::Light::Type::Point;
+    l.color = Vec3(lampColors[static_cast<size_t>(i)]);
+    l.range = 12;
+    out.lamps[static_cast<size_t>(i)] = &lamp;
+  }
+  GameObject& isik = s.createObject("isik");
+  isik.transform().setPosition({0, 6.5f, kCarLength / 2 + 2});
+  auto& red_light = isik.addComponent<engine::Light>();
+  red_light.type = engine::Light::Type::Point;
+  red_light.color = {1, 0.1f, 0.1f};
+  red_light.intensity = 2;
+  red_light.range = 18;
+  out.startLight = &isik;
+
+  // Torches either side of the line.
+  for (int i = 0; i < 2; ++i) {
+    float side = i == 0 ? -1.0f : 1.0f;
+    GameObject& torch = s.createObject("mesale" + std::to_string(i + 1));
+    torch.transform().setPosition({side * (kRoadWidth / 2 + 1), 2.2f, kCarLength / 2});
+    particles(torch, engine::ParticleSystem::Kind::Flame, {1, 0.6f, 0.1f, 1}, {0.4f, 0.1f, 0, 0},
+              50, 0.5f);
+    auto& l = torch.addComponent<engine::Light>();
+    l.type = engine::Light::Type::Point;
+    l.color = {1, 0.55f, 0.2f};
+    l.range = 10;
+    box(s, "TorchPost" + std::to_string(i + 1), &world,
+        {side * (kRoadWidth / 2 + 1), 1, kCarLength / 2}, {0.2f, 2, 0.2f}, steel);
+    out.torches[static_cast<size_t>(i)] = &torch;
+  }
+
+  // Three finish arches; the countdown keeps the venue's own.
+  const std::array<Vec4, 3> archColors{Vec4{0.9f, 0.1f, 0.1f, 1}, Vec4{0.1f, 0.4f, 0.9f, 1},
+                                       Vec4{0.95f, 0.75f, 0.1f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    auto m = engine::makeMaterial("Arch" + std::to_string(i + 1),
+                                  archColors[static_cast<size_t>(i)], 0.5f);
+    GameObject& arch = s.createObject("fnsh" + std::to_string(i + 1));
+    arch.transform().setPosition({0, 0, finishZ});
+    float h = 6.0f + static_cast<float>(i);
+    box(s, "ArchLeft", &arch, {-(kRoadWidth / 2 + 0.5f), h / 2, 0}, {0.6f, h, 0.6f}, m);
+    box(s, "ArchRight", &arch, {kRoadWidth / 2 + 0.5f, h / 2, 0}, {0.6f, h, 0.6f}, m);
+    box(s, "ArchTop", &arch, {0, h, 0}, {kRoadWidth + 1.6f, 1.2f, 0.6f}, m);
+    out.finishArches[static_cast<size_t>(i)] = &arch;
+  }
+
+  // The finish trigger: a car's nose reaching it has run the strip's length.
+  GameObject& line = s.createObject("FinishLine");
+  line.transform().setPosition({0, 1.5f, finishZ + 0.5f});
+  auto& trig = line.addComponent<engine::BoxCollider>();
+  trig.isTrigger = true;
+  trig.size = {kRoadWidth, 3, 1};
+  out.finishLine = &line;
+
+  // A spinning sign over the finish, and the start marshal.
+  auto signMat = engine::makeMaterial("Sign", {0.96f, 0.45f, 0.09f, 1}, 0.5f);
+  signMat->emissive = true;
+  GameObject& sign = box(s, "tenten", nullptr, {0, 10, finishZ}, {3, 1.2f, 0.2f}, signMat);
+  out.spinner = &sign;
+  auto vest = engine::makeMaterial("MarshalVest", {0.95f, 0.55f, 0.05f, 1});
+  GameObject& marshal =
+      box(s, "kontroller", nullptr, {0, 0.9f, kCarLength / 2 + 5}, {0.5f, 1.8f, 0.3f}, vest);
+  box(s, "MarshalFlagLeft", &marshal, {-0.5f, 0.6f, 0}, {0.5f, 0.35f, 0.02f}, checker);
+  box(s, "MarshalFlagRight", &marshal, {0.5f, 0.6f, 0}, {0.5f, 0.35f, 0.02f}, checker);
+  out.marshal = &marshal;
+
+  // Stands along the strip.
+  auto stand = engine::makeMaterial("Stand", {0.35f, 0.36f, 0.40f, 1}, 0.3f);
+  for (float z = 20; z < kStripLength; z += 60)
+    for (float side : {-1.0f, 1.0f})
+      box(s, "Stand", &world, {side * (kRoadWidth / 2 + 6), 1.5f, z}, {4, 3, 30}, stand);
+  return out;
+}
+
+}  // namespace
+
+engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
+  engine::VehicleSpec s;
+  s.mass = car.massKg;
+  s.engineTorque = car.torqueNm;
+  s.topSpeed = car.topSpeedKmh;
+  s.maxRpm = car.redlineRpm;
+  s.idleRpm = std::max(700.0f, car.redlineRpm * 0.13f);
+  s.launchRpm = car.redlineRpm * 0.6f;
+  const int gears = std::max(1, car.gears);
+  // Top gear: the top speed below the limiter's heat zone, so cruising at the cap doesn't cook
+  // the engine. First gear: a spread that narrows with fewer gears, spaced evenly in between.
+  const float vTop = car.topSpeedKmh / engine::kMsToKmh * 1.12f;
+  const float top =
+      car.redlineRpm / engine::kRadPerSecToRpm * s.wheelRadius / (s.finalDrive * vTop);
+  const float spread = gears == 1 ? 1.0f : std::min(4.0f, 1.6f + 0.35f * static_cast<float>(gears));
+  s.gearRatios.clear();
+  for (int g = 0; g < gears; ++g) {
+    float t = gears == 1 ? 1.0f : static_cast<float>(g) / static_cast<float>(gears - 1);
+    s.gearRatios.push_back(top * std::pow(spread, 1.0f - t));
+  }
+  switch (car.shape) {
+    case VehicleShape::Dragster:
+      s.grip = 2.4f;
+      s.driveWeightShare = 0.7f;
+      s.dragArea = 0.55f;
+      break;
+    case VehicleShape::Formula:
+      s.grip = 1.8f;
+      s.dragArea = 0.9f;
+      break;
+    case VehicleShape::Minibus:
+    case VehicleShape::Pickup:
+    case VehicleShape::Suv:
+      s.dragArea = 1.3f;
+      break;
+    case VehicleShape::Vintage:
+    case VehicleShape::Tricycle:
+      s.grip = 0.95f;
+      s.dragArea = 0.85f;
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+void buildVenue(Scene& s, int venue) {
+  const Look& look = lookOf(venue);
+  engine::RenderSettings& rs = s.renderSettings();
+  rs.skyTop = look.skyTop;
+  rs.skyHorizon = look.skyHorizon;
+  rs.ambient = look.ambient;
+  rs.fogColor = look.fog;
+  rs.fogDensity = look.fogDensity;
+  rs.groundColor = look.ground;
+
+  GameObject& sun = s.createObject("Sun");
+  sun.transform().setEulerAngles({50, -30, 0});
+  auto& light = sun.addComponent<engine::Light>();
+  light.color = look.sun;
+  light.intensity = look.sunIntensity;
+
+  Strip st = strip(s, look);
+
+  // Cameras: a wide shot of the line, then the chase from just below 3 s.
+  GameObject& kamera1 = s.createObject("kamera1");
+  kamera1.setTag("MainCamera");
+  kamera1.transform().setPosition({9, 4.5f, -6});
+  kamera1.transform().lookAt({0, 1, 6});
+  auto& cam1 = kamera1.addComponent<engine::Camera>();
+  cam1.depth = 0;
+  cam1.background = Vec4(look.skyHorizon, 1);
+  GameObject& kamera2 = s.createObject("kamera2");
+  kamera2.setTag("MainCamera");
+  auto& cam2 = kamera2.addComponent<engine::Camera>();
+  cam2.depth = 1;
+  cam2.fieldOfView = 65;
+  cam2.background = Vec4(look.skyHorizon, 1);
+  kamera2.addComponent<game::ChaseCamera>();
+
+  // Cars: the twenty of the garage in the left lane, the opponents in the right.
+  std::vector<GameObject*> players, opponents;
+  std::vector<engine::PlayerDriver*> drivers;
+  for (int i = 0; i < kVehicleCount; ++i) {
+    Car c = car(s, "PlayerCar" + std::to_string(i), "PlayerLog", "Player", i, -kLaneX, false);
+    players.push_back(c.root);
+    drivers.push_back(c.root->getComponent<engine::PlayerDriver>());
+  }
+  const auto paints = opponentPaints();
+  const int opponentCount = venue == kSpecialVenue ? kVehicleCount + 1 : kVehicleCount;
+  for (int i = 0; i < opponentCount; ++i) {
+    // The special venue's fixed rival is the dragster, in its own black.
+    bool rival = i == kVehicleCount;
+    int model = rival ? kVehicleCount - 1 : i;
+    Car c = car(s, rival ? "RivalCar" : "OpponentCar" + std::to_string(i), "Enemya", "Enemy", model,
+                kLaneX, true);
+    if (c.model.body) {
+      auto& paint = c.model.body->addComponent<game::AIcolor>();
+      paint.aiRed = paints;
+      if (rival) paint.aiRed.assign(kOpponentPaints, paints.back());
+    }
+    opponents.push_back(c.root);
+  }
+
+  // Explosions, found by their tags and hidden by the race set-up.
+  const Vec3 playerSpot{-kLaneX, 1, 0}, enemySpot{kLaneX, 1, 0};
+  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot);
+  effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot);
+  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot);
+  effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot);
+  GameObject& bomSes = s.createObject("bomSes");
+  sound(bomSes, "explosion", engine::AudioClip::Kind::Explosion, 2.5f);
+  bomSes.addComponent<game::EffectOnEnable>();
+  GameObject& bomSprit =
+      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot);
+
+  GameObject& scripts = s.createObject("RaceScripts");
+  auto& setup = scripts.addComponent<game::baslaAracec>();
+  setup.motoGp = players;
+  setup.motoGpAI = opponents;
+  setup.bomSes = &bomSes;
+  setup.bomSprit = &bomSprit;
+  auto& flow = scripts.addComponent<game::opeScenee>();
+  auto& pause = scripts.addComponent<game::Pause>();
+  auto& click = scripts.addComponent<game::buttonSound>();
+  click.btnsesi = &sound(scripts, "click", engine::AudioClip::Kind::Click, 0.12f);
+  scripts.addComponent<game::trigger>().tenten = st.spinner;
+  scripts.addComponent<game::scoreT>();
+
+  // ---- screens ----
+  GameObject& canvas = ui::canvas(s, "RaceCanvas");
+  auto withClick = [&click](std::function<void()> fn) {
+    return [&click, fn = std::move(fn)] {
+      click.btnAc();
+      fn();
+    };
+  };
+
+  // Countdown.
+  auto& timer = scripts.addComponent<game::startTimer>();
+  timer.box = st.barrier;
+  timer.box2 = st.raisedBarrier;
+  timer.y1 = st.lamps[0];
+  timer.y2 = st.lamps[1];
+  timer.y3 = st.lamps[2];
+  timer.isik = st.startLight;
+  timer.kamera1 = &kamera1;
+  timer.kamera2 = &kamera2;
+  timer.fnsh1 = st.finishArches[0];
+  timer.fnsh2 = st.finishArches[1];
+  timer.fnsh3 = st.finishArches[2];
+  timer.mesale1 = st.torches[0];
+  timer.mesale2 = st.torches[1];
+  timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
+  GameObject& gerisayim =
+      ui::panel(s, canvas, "gerisayim", ui::kCenter, {0, 250}, {420, 70}, ui::kAccentDark);
+  ui::label(s, gerisayim, "GetReady", "Get ready!", ui::kCenter, {0, 0}, {400, 60}, 40);
+  timer.gerisayim = &gerisayim;
+  GameObject& vsBar = ui::panel(s, canvas, "vsBar", ui::kTop, {0, -40}, {520, 56}, ui::kPanel);
+  ui::label(s, vsBar, "Go", "GO!", ui::kCenter, {0, 0}, {500, 50}, 36, engine::TextAlign::Center,
+            ui::kGood);
+  timer.vsBar = &vsBar;
+
+  // The names, until the finish.
+  GameObject& isim = ui::panel(s, canvas, "isim", ui::kTop, {0, -110}, {760, 70}, ui::kPanel);
+  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {180, 0}, {320, 56}, 30,
+                                engine::TextAlign::Left);
+  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {80, 56}, 30, engine::TextAlign::Center,
+            ui::kAccent);
+  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-180, 0}, {320, 56}, 30,
+                               engine::TextAlign::Right);
+
+  // Balance and prize in a corner.
+  GameObject& scoreBox =
+      ui::panel(s, canvas, "score", ui::kTopRight, {-130, -40}, {240, 56}, ui::kPanel);
+  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {30, 0}, {36, 36}, ui::kAccent);
+  ui::label(s, scoreBox, "ScoreValue", "0", ui::kCenter, {20, 0}, {180, 50}, 28);
+  GameObject& prizeBox =
+      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, {130, -40}, {240, 56}, ui::kPanel);
+  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {50, 0}, {90, 50}, 22,
+            engine::TextAlign::Left, ui::kDim);
+  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-70, 0},
+                                       {120, 50}, 28, engine::TextAlign::Right);
+
+  // Leaving mid-race (two burnt-out cars never reach the line).
+  ui::button(s, canvas, "QuitRace", "Menu", ui::kTopLeft, {80, -110}, {140, 50},
+             withClick([&pause] { pause.menugit(); }), ui::kPanelLight, 22);
+
+  // Gauges.
+  auto& hud = scripts.addComponent<game::RaceHud>();
+  GameObject& gauges = ui::panel(s, canvas, "Gauges", ui::kBottom, {0, 70}, {420, 110}, ui::kPanel);
+  hud.speed = &ui::label(s, gauges, "HudSpeed", "0 km/h", ui::kTopLeft, {110, -30}, {200, 44}, 34,
+                         engine::TextAlign::Left);
+  hud.gear = &ui::label(s, gauges, "HudGear", "1", ui::kTopRight, {-50, -30}, {80, 44}, 38);
+  hud.rpm = &ui::label(s, gauges, "HudRpm", "", ui::kBottomLeft, {110, 25}, {200, 36}, 22,
+                       engine::TextAlign::Left, ui::kDim);
+  GameObject& heatBar =
+      ui::panel(s, gauges, "HudHeatBar", ui::kBottomRight, {-90, 25}, {150, 34}, ui::kGood, 8);
+  hud.heatBar = heatBar.getComponent<engine::Image>();
+  hud.heat = &ui::label(s, heatBar, "HudHeat", "Heat", ui::kCenter, {0, 0}, {150, 34}, 20);
+  hud.nitrous = &ui::label(s, canvas, "HudNitro", "", ui::kBottom, {0, 150}, {240, 36}, 24,
+                           engine::TextAlign::Center, ui::kAccent);
+
+  // Touch pedals, held down with a finger.
+  GameObject& pedals = ui::group(s, canvas, "Pedals", ui::kCenter, {0, 0}, {1280, 720});
+  GameObject& brake =
+      ui::panel(s, pedals, "BrakePedal", ui::kBottomLeft, {110, 110}, {160, 160}, ui::kBad, 80);
+  ui::label(s, brake, "BrakePedalText", "BRAKE", ui::kCenter, {0, 0}, {150, 40}, 26);
+  GameObject& gas =
+      ui::panel(s, pedals, "GasPedal", ui::kBottomRight, {-110, 110}, {160, 160}, ui::kGood, 80);
+  ui::label(s, gas, "GasPedalText", "GAS", ui::kCenter, {0, 0}, {150, 40}, 26);
+  GameObject& nitro = ui::panel(s, pedals, "NitrousPedal", ui::kBottomRight, {-290, 90}, {120, 120},
+                                ui::kAccent, 60);
+  ui::label(s, nitro, "NitrousPedalText", "N2O", ui::kCenter, {0, 0}, {110, 40}, 24);
+  for (engine::PlayerDriver* d : drivers) {
+    d->gasPedal = &gas;
+    d->brakePedal = &brake;
+    d->nitrousPedal = &nitro;
+  }
+  ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopRight, {-130, -110}, {240, 50},
+             withClick([&s] {
+               GameObject* car = s.findWithTag("PlayerLog");
+               auto* d = car ? car->getComponent<engine::PlayerDriver>() : nullptr;
+               if (!d) return;
+               d->manualGearbox = !d->manualGearbox;
+               if (auto* t = ui::caption(*s.find("GearboxToggle")->getComponent<engine::Button>()))
+                 t->text = d->manualGearbox ? "Gearbox: manual (E/Q)" : "Gearbox: auto";
+             }),
+             ui::kPanelLight, 22);
+
+  // The result, shown by the finish.
+  auto& fin = st.finishLine->addComponent<game::fihinish>();
+  GameObject& finish = ui::fullPanel(s, canvas, "finish", {0.02f, 0.03f, 0.05f, 0.85f});
+  fin.finish = &finish;
+  fin.kazandin = &ui::label(s, finish, "kazandin", "You win!", ui::kTop, {0, -90}, {800, 100}, 72,
+                            engine::TextAlign::Center, ui::kGood)
+                      .gameObject();
+  fin.kaybettin = &ui::label(s, finish, "kaybettin", "You lose", ui::kTop, {0, -90}, {800, 100}, 72,
+                             engine::TextAlign::Center, ui::kBad)
+                       .gameObject();
+  fin.kazandin->setActive(false);
+  fin.kaybettin->setActive(false);
+  GameObject& money =
+      ui::panel(s, finish, "ResultMoney", ui::kCenter, {-300, 40}, {420, 200}, ui::kPanelLight);
+  fin.priceCount = &prizeValue;
+  ui::icon(s, money, "ResultCoin", "coin", ui::kCenter, {-140, 0}, {48, 48}, ui::kAccent);
+  ui::label(s, money, "ResultScoreTitle", "Coins", ui::kTop, {0, -35}, {300, 40}, 24,
+            engine::TextAlign::Center, ui::kDim);
+  fin.scoreText = &ui::label(s, money, "scoreText", "0", ui::kCenter, {20, -10}, {260, 60}, 44);
+  GameObject& figures =
+      ui::panel(s, finish, "ResultFigures", ui::kCenter, {250, 40}, {520, 300}, ui::kPanelLight);
+  auto& recorder = scripts.addComponent<game::RaceRecorder>();
+  recorder.countdown = &timer;
+  recorder.trackLength = kStripLength;
+  recorder.resultPanel = &finish;
+  recorder.figuresText = &ui::label(s, figures, "FiguresText", "", ui::kCenter, {0, 0}, {480, 280},
+                                    22, engine::TextAlign::Left);
+  ui::button(s, finish, "Restart", "Race again", ui::kBottom, {-300, 90}, {260, 70},
+             withClick([&flow] { flow.resStart(); }));
+  ui::button(s, finish, "NewOpponent", "New opponent", ui::kBottom, {0, 90}, {260, 70},
+             withClick([&fin, &flow] {
+               fin.adambul();
+               flow.resStart();
+             }),
+             ui::kPanelLight);
+  ui::button(s, finish, "BackToMenu", "Menu", ui::kBottom, {300, 90}, {260, 70},
+             withClick([&pause] { pause.menugit(); }), ui::kPanelLight);
+  fin.pleasewait =
+      &ui::label(s, canvas, "pleasewait", "Please wait...", ui::kCenter, {0, -200}, {500, 60}, 34)
+           .gameObject();
+  fin.isim = &isim;
+  fin.kontroller = st.marshal;
+  fin.bomSprit = &bomSprit;
+  GameObject& resultSound = s.createObject("ResultSound");
+  fin.audiosrc = &sound(resultSound, "result", engine::AudioClip::Kind::Win, 2.5f);
+}
+
+}  // namespace scenes
