@@ -3,6 +3,7 @@
 
 #include "../tests/game/race/race_fixture.hpp"
 #include "platform/core/engine.hpp"
+#include "scenes/venue.hpp"
 
 namespace {
 
@@ -19,14 +20,14 @@ engine::BuildList raceList(float length) {
 
 // Countdown and a 400 m run with both drivers and every race script, gas from the last second
 // of the countdown, until the finish has decided.
-void BM_WholeRace(benchmark::State& state) {
-  engine::Engine eng(raceList(400));
+void runRaces(benchmark::State& state, engine::BuildList list) {
+  engine::Engine eng(std::move(list));
   double simulated = 0;
   int decided = 0;
   for (auto _ : state) {
     eng.loadSceneNow(0);
     eng.input().releaseAll();
-    auto& fin = race_fixture::finish(*eng.activeScene());
+    auto& fin = *eng.activeScene()->componentsOf<game::fihinish>().front();
     double t = 0;
     while (!fin.decided() && t < 60) {
       if (t >= 9) eng.input().key(engine::Key::Up, true);
@@ -41,7 +42,18 @@ void BM_WholeRace(benchmark::State& state) {
   state.counters["race_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["decided"] = decided / static_cast<double>(state.iterations());
 }
+void BM_WholeRace(benchmark::State& state) {
+  runRaces(state, raceList(400));
+}
 BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond);
+
+// The same in the game's own venue, with its forty-one car models, screens and effects.
+void BM_WholeRaceGameVenue(benchmark::State& state) {
+  engine::BuildList list;
+  list.add("v1", [](engine::Scene& s) { scenes::buildVenue(s, 1); });
+  runRaces(state, std::move(list));
+}
+BENCHMARK(BM_WholeRaceGameVenue)->Unit(benchmark::kMillisecond);
 
 // One frame holding exactly one physics step, with or without a driven car in the scene.
 void stepLoop(benchmark::State& state, bool withCar) {
