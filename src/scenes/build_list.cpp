@@ -7,6 +7,7 @@
 #include "scenes/menu.hpp"
 #include "scenes/menu_showroom.hpp"
 #include "scenes/showcase.hpp"
+#include "scenes/venue.hpp"
 
 namespace scenes {
 
@@ -15,7 +16,7 @@ engine::BuildList gameBuildList() {
   list.add(kEntryScene, buildEntry);
   list.add(kMenuScene, buildMenu);
   for (int v = 1; v <= 8; ++v)
-    list.add("v" + std::to_string(v), [](engine::Scene&) {});
+    list.add("v" + std::to_string(v), [v](engine::Scene& s) { buildVenue(s, v); });
   list.add(kShowcaseScene, buildShowcase);
   list.add("showroom", buildShowroomScene);
   return list;
