@@ -24,10 +24,8 @@ void uprageCar::start() {
   // The scene-set vehicle gets the effects; the object named "Player" only stands in when
   // the scene left carsLo without a controller.
   if (carsLo) uprageCars = carsLo->getComponent<engine::VehicleController>();
-  if (engine::GameObject* player = find("Player")) {
-    if (!uprageCars) uprageCars = player->getComponent<engine::VehicleController>();
-    carsLo = player;
-  }
+  carsLo = find("Player");
+  if (!uprageCars && carsLo) uprageCars = carsLo->getComponent<engine::VehicleController>();
   setActive(satinaliy, false);
   setActive(alamazsin, false);
   for (int n = 1; n <= 5; ++n) uprages[n - 1] = store().getInt(keys::Uprages(n));

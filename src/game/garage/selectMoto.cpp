@@ -110,7 +110,8 @@ void selectMoto::showOwnedControls() {
 void selectMoto::showVehicle(int i) {
   secildi = i;
   for (engine::GameObject* o : motoGp) setActive(o, false);
-  if (secildi < static_cast<int>(motoGp.size())) setActive(motoGp[secildi], true);
+  // secildi is public: a value set from outside the catalogue shows nothing.
+  if (secildi >= 0 && secildi < static_cast<int>(motoGp.size())) setActive(motoGp[secildi], true);
   kontrol();
 }
 

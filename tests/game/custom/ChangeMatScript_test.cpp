@@ -99,6 +99,11 @@ TEST(ChangeMatScriptTest, IndexOutsideTheFinishesKeepsTheOneOnShow) {
     b.g.frames(1);
     EXPECT_EQ(b.shown(), "m2") << bad;
   }
+  // A stored index outside the list, from a hand-edited save.
+  b.g.engine.store().setInt(keys::Coloruim(3), 7);
+  b.restart();
+  EXPECT_EQ(b.paint->coloruim, 7);
+  EXPECT_EQ(b.shown(), "") << "no finish is read past the list";
 }
 
 TEST(ChangeMatScriptTest, CameraStopsAndRestarts) {

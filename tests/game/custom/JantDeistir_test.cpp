@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/state/keys.hpp"
 #include "support/test_game.hpp"
@@ -84,6 +85,40 @@ TEST(JantDeistirTest, ObjectInTwoGroupsEndsAsTheLaterGroupSays) {
     r.g.frames(1);
     EXPECT_EQ(r.g.object("shared").activeSelf(), style == 4.0f) << style;
   }
+}
+
+// Marks "jant" as an integer whenever its object is switched, after noting whether the last
+// thing written there was the style (a float).
+struct SwitchProbe : engine::Script {
+  std::vector<bool> sawStyle;
+  void onEnable() override { note(); }
+  void onDisable() override { note(); }
+  void note() {
+    auto v = store().find(keys::jant);
+    sawStyle.push_back(v && engine::typeOf(*v) == engine::PrefType::Float);
+    store().setInt(keys::jant, -1);
+  }
+};
+
+TEST(JantDeistirTest, RefreshStoresTheStyleAfterEverySwitch) {
+  SwitchProbe* probes[2] = {};
+  Rims r({}, [&probes](Scene& s, game::JantDeistir& j) {
+    for (int i = 0; i < 2; ++i) {
+      auto& o = s.createObject("probe" + std::to_string(i));
+      probes[i] = &o.addComponent<SwitchProbe>();
+      j.jantler[2].push_back(&o);
+    }
+  });
+  r.g.frames(1);  // start hides group 2, probes included
+  r.rims->Butn2();
+  for (SwitchProbe* p : probes) p->sawStyle.clear();
+  r.g.frames(1);
+  // Each probe's mark was overwritten by the style before the next object was switched.
+  ASSERT_EQ(probes[1]->sawStyle.size(), 1u);
+  EXPECT_TRUE(probes[1]->sawStyle[0]);
+  auto v = r.g.engine.store().find(keys::jant);
+  ASSERT_TRUE(v && engine::typeOf(*v) == engine::PrefType::Float);
+  EXPECT_EQ(std::get<float>(*v), 2.0f);
 }
 
 TEST(JantDeistirTest, EmptyGroupsStoreNothing) {

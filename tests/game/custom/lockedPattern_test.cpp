@@ -83,7 +83,7 @@ TEST(LockedPatternTest, AcKeyOfFiveUnlocksItsPatternNextFrame) {
   EXPECT_EQ(f.looks(), kAllLocked) << "only the integer 5 counts";
 }
 
-TEST(LockedPatternTest, OnlyPatternActiveZeroCanUnlockAtStart) {
+TEST(LockedPatternTest, EveryPatternActiveFlagOfOneUnlocksAtStart) {
   Patterns p([](engine::PrefStore& st) {
     for (int i = 0; i < 16; ++i) st.setInt(keys::PatternActive(i), i == 3 ? 2 : 1);
   });
@@ -118,6 +118,20 @@ TEST(LockedPatternTest, KilidiAcCoinPathPaysAHundred) {
   ASSERT_TRUE(ac1.has_value());
   EXPECT_EQ(engine::typeOf(*ac1), engine::PrefType::Float);
   EXPECT_EQ(p.looks(), kAllLocked);
+}
+
+// Only a reward's integer 5 is kept: any other "Ac1" gets the float as before.
+TEST(LockedPatternTest, KilidiAcCoinPathWritesTheFloatOverAnythingButFive) {
+  for (int held : {1, 4, 6}) {
+    Patterns p([held](engine::PrefStore& st) { st.setInt(keys::Ac(1), held); });
+    p.locks->LockPatt(1);
+    p.locks->kilidiAc();
+    auto ac1 = p.store().find(keys::Ac(1));
+    ASSERT_TRUE(ac1.has_value());
+    EXPECT_EQ(engine::typeOf(*ac1), engine::PrefType::Float) << held;
+    EXPECT_EQ(std::get<float>(*ac1), 1.0f) << held;
+    EXPECT_EQ(p.store().getFloat(keys::scor), 100) << held;
+  }
 }
 
 // The coin path used to overwrite a reward's integer 5 in "Ac1" with a float, locking pattern

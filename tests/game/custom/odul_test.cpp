@@ -70,6 +70,17 @@ TEST(OdulTest, ModeButtonsStoreTheModeAndTheLastOneCounts) {
   EXPECT_EQ(r.store().getFloat(keys::scor), 250);
 }
 
+// The reward follows the mode read at start or set by a button, not a later write of the key.
+TEST(OdulTest, RewardFollowsTheModeInTheScriptNotTheKey) {
+  Reward r([](engine::PrefStore& st) { st.setInt(keys::gelendeger, 4); });
+  r.store().setInt(keys::Hangisi, 1);
+  r.reward->verAmk();
+  EXPECT_EQ(r.store().getFloat(keys::scor), 250);
+  EXPECT_EQ(r.store().getInt(keys::Ac(4)), 0);
+  r.reward->verAmk();
+  EXPECT_EQ(r.store().getFloat(keys::scor), 500) << "the mode is not reset by a reward";
+}
+
 TEST(OdulTest, OtherModesGrantNothing) {
   Reward r([](engine::PrefStore& st) {
     st.setInt(keys::Hangisi, 2);

@@ -221,6 +221,7 @@ TEST(UprageCarTest, EffectsGoToCarsLoAndPlayerOnlyStandsIn) {
   Upgrades both(prefs, [](Scene& s, game::uprageCar&) { Upgrades::vehicle(s, "Player"); });
   EXPECT_EQ(both.car("Car").engineTorque, kTorque + 200);
   EXPECT_EQ(both.car("Player").engineTorque, kTorque);
+  EXPECT_EQ(both.screen->carsLo, &both.g.object("Player")) << "carsLo moves on to Player";
 
   Upgrades fallback(prefs, [](Scene& s, game::uprageCar& u) {
     Upgrades::vehicle(s, "Player");
@@ -230,6 +231,10 @@ TEST(UprageCarTest, EffectsGoToCarsLoAndPlayerOnlyStandsIn) {
 
   Upgrades none(prefs, [](Scene&, game::uprageCar& u) { u.carsLo = nullptr; });
   EXPECT_EQ(none.markers(), "AAAPA") << "no vehicle: markers still follow ownership";
+
+  Upgrades noPlayer(prefs);
+  EXPECT_EQ(noPlayer.car("Car").engineTorque, kTorque + 200);
+  EXPECT_EQ(noPlayer.screen->carsLo, nullptr) << "no object named Player";
 }
 
 }  // namespace

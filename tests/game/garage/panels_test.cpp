@@ -103,6 +103,12 @@ TEST(VehiclePanelsTest, RimPanelFollowsItsGateNotTheVehicle) {
   gate7.setActive(false);
   gar.panels->jantAc();
   EXPECT_EQ(gar.open("rim"), 0);
+
+  // Gate on show, but the vehicle object carries another name.
+  gate7.setActive(true);
+  gar.panels->obj[6]->setName("7-Fiat");
+  gar.panels->jantAc();
+  EXPECT_EQ(gar.open("rim"), 0);
 }
 
 TEST(VehiclePanelsTest, GaugeNeedlesStayHidden) {

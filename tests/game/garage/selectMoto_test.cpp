@@ -125,6 +125,7 @@ TEST(SelectMotoTest, StepsStopAtTheEndsAndNeverWriteSecili) {
   s.showVehicle(19);
   EXPECT_EQ(s.shown(), 19);
   EXPECT_EQ(s.shop->carPrice->text, "BUY : 100000");
+  EXPECT_EQ(s.g.engine.log().count("100000"), 1u) << "the price goes to the log";
   s.shop->seletMotoN();
   EXPECT_EQ(s.shop->secildi, 19);
   EXPECT_EQ(s.shown(), 19);
@@ -182,6 +183,8 @@ TEST(SelectMotoTest, OwnedVehiclesStayOwnedAfterSelectAndAreNotPaidForAgain) {
   EXPECT_TRUE(s.ownedControls());
 
   s.showVehicle(18);
+  EXPECT_TRUE(s.buyControls()) << "a vehicle never bought is still for sale";
+  EXPECT_EQ(s.shop->carPrice->text, "BUY : 64000");
   s.shop->satinal();
   EXPECT_EQ(s.store().getFloat(keys::scor), 136000);
   s.shop->satinal();  // the panel stays open: a second confirm
@@ -221,6 +224,38 @@ TEST(SelectMotoTest, PurchasePaysFromTheBalanceAsItIsNow) {
   s.shop->satinal();
   EXPECT_EQ(s.store().getInt(keys::Moto(18)), 1);
   EXPECT_EQ(s.store().getFloat(keys::scor), 0);
+}
+
+// Coins spent by another screen since the shop started are not spent a second time.
+TEST(SelectMotoTest, PurchaseWithCoinsSpentElsewhereIsRefused) {
+  Shop s([](engine::PrefStore& st) { st.setFloat(keys::scor, 64000); });
+  s.showVehicle(18);
+  s.store().setFloat(keys::scor, 56000);  // an upgrade bought meanwhile
+  s.shop->satinal();
+  EXPECT_TRUE(s.on("alamazsin"));
+  EXPECT_FALSE(s.on("satinalPanel"));
+  EXPECT_EQ(s.store().getInt(keys::Moto(18)), 0);
+  EXPECT_EQ(s.store().getFloat(keys::scor), 56000);
+  EXPECT_TRUE(s.buyControls());
+}
+
+// secildi is public; a value set from outside the catalogue must not index past it.
+TEST(SelectMotoTest, SecildiSetOutsideTheCatalogueStoresAndShowsNothing) {
+  Shop s([](engine::PrefStore& st) { st.setFloat(keys::scor, 200000); });
+  for (int bad : {-3, 20}) {
+    s.shop->secildi = bad;
+    s.shop->satinal();
+    EXPECT_TRUE(s.on("alamazsin")) << bad;
+    s.g.object("alamazsin").setActive(false);
+    s.shop->selectMotor();
+    EXPECT_FALSE(s.store().find(keys::secili).has_value()) << bad;
+  }
+  s.shop->secildi = -3;
+  s.shop->seletMotoN();
+  EXPECT_EQ(s.shop->secildi, -2);
+  EXPECT_EQ(s.shown(), -2) << "no catalogue object is on show";
+  EXPECT_EQ(s.store().getFloat(keys::scor), 200000);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(s.store().getInt(keys::Moto(i)), 0) << i;
 }
 
 }  // namespace
