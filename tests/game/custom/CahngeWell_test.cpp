@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Names, CahngeWellKeyTest,
                                            WellCase{"well6", 5}, WellCase{"well7", 6},
                                            WellCase{"well20", 19}, WellCase{"well21", {}},
                                            WellCase{"Well7", {}}, WellCase{"well07", {}},
-                                           WellCase{"Body7", {}}));
+                                           WellCase{"Body7", {}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(CahngeWellTest, NothingStoredShowsTheFirstFinish) {
   Wheels w("well3");

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ChangeMatKeyTest,
                          ::testing::Values(BodyCase{"Body1", 0}, BodyCase{"Body6", 5},
                                            BodyCase{"Body20", 19}, BodyCase{"Body0", {}},
                                            BodyCase{"Body21", {}}, BodyCase{"body6", {}},
-                                           BodyCase{"well6", {}}));
+                                           BodyCase{"well6", {}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ChangeMatScriptTest, MaterialIsSetAgainEveryFrame) {
   Body b("Body2");

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Prices, UprageCarBuyTest,
                          ::testing::Values(BuyCase{1, 8000, true}, BuyCase{2, 9000, true},
                                            BuyCase{3, 8000, true}, BuyCase{4, 20000, true},
                                            BuyCase{5, 8000, true}, BuyCase{3, 7999, false},
-                                           BuyCase{1, 0, false}));
+                                           BuyCase{1, 0, false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(UprageCarTest, UnaffordableChoiceKeepsTheEarlierOne) {
   Upgrades u([](engine::PrefStore& st) { st.setFloat(keys::scor, 8000); });

@@ -107,10 +107,10 @@ TEST(VenueRace, ResultButtonsRestartAndGoBackToTheMenu) {
   auto* driver = g.scene().findWithTag("PlayerLog")->getComponent<engine::PlayerDriver>();
   EXPECT_TRUE(driver->manualGearbox);
   g.object("finish").setActive(true);
-  Scene* before = &g.scene();
   click("Restart");
-  EXPECT_NE(&g.scene(), before);
+  // A fresh build of the same venue: the result panel is hidden again.
   EXPECT_EQ(g.engine.scenes().activeSceneName(), "v1");
+  EXPECT_FALSE(g.object("finish").activeSelf());
   g.object("finish").setActive(true);
   click("BackToMenu");
   EXPECT_EQ(g.engine.scenes().activeSceneName(), "1");
