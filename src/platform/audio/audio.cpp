@@ -28,10 +28,6 @@ void AudioSource::detached() {
 void Audio::advance(Scene* scene, float dt) {
   if (!scene) return;
   for (AudioSource* s : scene->audioSources()) {
-    if (!s->awakeHandled_) {
-      s->awakeHandled_ = true;
-      if (s->playOnAwake && s->isActiveAndEnabled()) s->play();
-    }
     if (!s->playing_ || !s->clip) continue;
     if (!s->isActiveAndEnabled()) continue;
     s->playhead_ += dt * (s->pitch > 0 ? s->pitch : 0);

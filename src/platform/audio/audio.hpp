@@ -17,7 +17,9 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-class AudioSource : public Behaviour {
+// A Script only for its onEnable: a source that plays on awake starts whenever its object is
+// switched on, as sources do on the scene's own objects.
+class AudioSource : public Script {
  public:
   AudioClipPtr clip;
   float volume = 1.0f;
@@ -36,8 +38,10 @@ class AudioSource : public Behaviour {
   friend class Audio;
   void attached() override;
   void detached() override;
+  void onEnable() override {
+    if (playOnAwake) play();
+  }
   bool playing_ = false;
-  bool awakeHandled_ = false;
   float playhead_ = 0;
   uint64_t plays_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/audio.hpp"
 #include "support/test_game.hpp"
 
 using engine::GameObject;
@@ -274,4 +275,25 @@ TEST(MainThreadQueue, WorkFromAnotherThreadRunsInTheFrame) {
   EXPECT_EQ(ranOn, std::thread::id());
   g.frames(1);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(Audio, PlayOnAwakeStartsWhenTheObjectIsSwitchedOnAndClipsEnd) {
+  engine::AudioSource* src = nullptr;
+  TestGame g([&](Scene& s) {
+    GameObject& boom = s.createObject("boom");
+    src = &boom.addComponent<engine::AudioSource>();
+    src->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"boom", engine::AudioClip::Kind::Explosion, 0.5f});
+    src->playOnAwake = true;
+    boom.setActive(false);  // hidden until something blows up
+  });
+  g.frames(5);
+  EXPECT_FALSE(src->isPlaying());
+  g.object("boom").setActive(true);
+  EXPECT_TRUE(src->isPlaying());
+  g.frames(40);  // longer than the clip
+  EXPECT_FALSE(src->isPlaying());
+  g.object("boom").setActive(false);
+  g.object("boom").setActive(true);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(src->playCount(), 2u);
 }
