@@ -105,8 +105,8 @@ void buildShowcase(engine::Scene& scene) {
     float x;
     const char* pattern;
   };
-  const Pick picks[] = {{2, -8, "stripes"}, {5, -4, "checker"}, {11, 0, ""}, {12, 4, "flames"},
-                        {18, 8, "dots"}};
+  const Pick picks[] = {
+      {2, -8, "stripes"}, {5, -4, "checker"}, {11, 0, ""}, {12, 4, "flames"}, {18, 8, "dots"}};
   GameObject* roots[5] = {};
   int n = 0;
   for (const Pick& p : picks) {

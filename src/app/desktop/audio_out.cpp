@@ -86,7 +86,7 @@ std::vector<float> synthesizeClip(Kind kind, float length, int rate) {
         float cut = static_cast<float>(0.25 * std::exp(-t * 1.5) + 0.02);
         lp += (noise.next() - lp) * cut;
         double thump = std::sin(kTau * 48.0 * t * (1.0 - t * 0.25)) * std::exp(-t * 5.0);
-        out[i] = static_cast<float>((lp * 2.2 + thump * 0.8) * env * 0.8);
+        out[i] = static_cast<float>((lp * 2.2 + thump * 0.8) * env * 0.5);
       }
       break;
     }
@@ -113,7 +113,8 @@ std::vector<float> synthesizeClip(Kind kind, float length, int rate) {
     case Kind::Lose: {
       out = sized(1.3);
       const double notes[] = {392.0, 369.99, 349.23, 293.66};
-      for (int i = 0; i < 4; ++i) tone(out, rate, i * 0.25, i == 3 ? 0.55 : 0.28, notes[i], 0.38f, 3);
+      for (int i = 0; i < 4; ++i)
+        tone(out, rate, i * 0.25, i == 3 ? 0.55 : 0.28, notes[i], 0.38f, 3);
       break;
     }
     case Kind::Music: {
@@ -202,12 +203,13 @@ void Mixer::mix(float* out, int frames, int channels) {
       p.pos += step;
     }
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Playing& p) {
-                                 return (p.gone && p.gain <= 0.0f) ||
-                                        (!p.s.loop && p.pos >= static_cast<double>(p.s.samples->size()));
-                               }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(),
+                     [](const Playing& p) {
+                       return (p.gone && p.gain <= 0.0f) ||
+                              (!p.s.loop && p.pos >= static_cast<double>(p.s.samples->size()));
+                     }),
+      voices_.end());
   // A soft limit instead of hard clipping when many sounds pile up.
   for (int i = 0; i < frames * channels; ++i) out[i] = std::tanh(out[i]);
 }

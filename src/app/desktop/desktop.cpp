@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -86,6 +85,8 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
     return fail(engine, kDesktopUsage,
                 "the window size must be from 64x64 to 16384x16384, not " +
                     std::to_string(o.width) + "x" + std::to_string(o.height));
+  if (o.renderScale < 0 || o.renderScale > 1)
+    return fail(engine, kDesktopUsage, "the render scale must be from 0.25 to 1 (0: automatic)");
   if (o.frames < 0 || o.benchFrames < 0)
     return fail(engine, kDesktopUsage, "the number of frames can't be negative");
   const bool shot = !o.screenshotPath.empty();
@@ -126,7 +127,18 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
   const int lastFrame = shot ? (o.frames > 0 ? o.frames : kDefaultScreenshotFrames) : o.benchFrames;
   int status = kDesktopOk;
   {
-    engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer());
+    // A software renderer gets the cheaper drawing while it runs live: a smaller 3D view and
+    // blob shadows. A screenshot has all the time it needs.
+    const std::string& r = s.window.glRenderer();
+    bool software =
+        !shot && (r.find("llvmpipe") != std::string::npos ||
+                  r.find("softpipe") != std::string::npos || r.find("SWR") != std::string::npos);
+    s.renderer->setRenderScale(o.renderScale > 0 ? o.renderScale
+                               : software        ? kSoftwareRenderScale
+                                                 : 1.0f);
+    s.renderer->setShadowMaps(!software);
+    engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer() + ", 3D at " +
+                       std::to_string(s.renderer->renderScale()) + " scale");
     if (!shot) {
       SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
       s.audio = std::make_unique<desktop::AudioOutput>(engine.log());
@@ -210,8 +222,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       if (scene) particles.update(*scene, static_cast<float>(dt));
       if (s.audio) s.audio->update(engine, cam);
 
-      if (!std::getenv("SDX_NOSCENE")) s.renderer->draw(scene, particles, dw, dh);
-      if (scene && !std::getenv("SDX_NOUI")) s.ui->drawScene(*scene, engine.screen(), msBetween(began, frameStart) / 1000.0);
+      s.renderer->draw(scene, particles, dw, dh);
+      if (scene) s.ui->drawScene(*scene, engine.screen(), msBetween(began, frameStart) / 1000.0);
       closeButton = s.ui->drawAds(engine.ads(), engine.screen());
       s.ui->endFrame();
       ++frames;
@@ -226,7 +238,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       if (bench) s.window.finish();
       if (report.firstInteractiveMs < 0) {
         report.firstInteractiveMs = desktop::msSinceProcessStart();
-        if (report.firstInteractiveMs < 0) report.firstInteractiveMs = msBetween(began, Clock::now());
+        if (report.firstInteractiveMs < 0)
+          report.firstInteractiveMs = msBetween(began, Clock::now());
       }
       report.frameMs.push_back(msBetween(frameStart, Clock::now()));
       report.engineMs.push_back(engineMs);
@@ -239,6 +252,7 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       report.height = engine.screen().height;
       report.renderer = s.window.glRenderer();
       report.driver = s.window.driver();
+      report.renderScale = s.renderer->renderScale();
       report.scene = engine.activeScene() ? engine.activeScene()->name() : "";
       std::fputs(report.format().c_str(), stdout);
       std::fflush(stdout);

@@ -16,10 +16,14 @@ struct DesktopOptions {
   std::string screenshotPath;  // non-empty: render `frames` frames, save a PNG, exit
   int frames = 0;              // frames for a screenshot (0: kDefaultScreenshotFrames)
   int benchFrames = 0;         // > 0: run N frames, print the frame-time report, exit
+  // The 3D view's resolution as a share of the window's, 0.25..1 (the interface is always
+  // sharp). 0 picks: 1 on a GPU, kSoftwareRenderScale on a software renderer.
+  float renderScale = 0;
   std::function<bool()> quitRequested;  // polled each frame (SIGINT/SIGTERM), may be empty
 };
 
 inline constexpr int kDefaultScreenshotFrames = 60;
+inline constexpr float kSoftwareRenderScale = 0.5f;
 
 // Exit statuses of runDesktop.
 inline constexpr int kDesktopOk = 0;

@@ -23,7 +23,8 @@ double residentMegabytes() {
   std::ifstream f("/proc/self/statm");
   long size = 0, resident = 0;
   if (!(f >> size >> resident)) return 0;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
 }
 
 double msSinceProcessStart() {
@@ -49,16 +50,16 @@ std::string FrameReport::format() const {
   char buf[1024];
   double med = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
   double emed = percentile(engineMs, 50), ep99 = percentile(engineMs, 99);
-  std::snprintf(buf, sizeof buf,
-                "frame-time report: %zu frames of scene \"%s\" at %dx%d (%s, %s)\n"
-                "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
-                "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
-                "the median frame)\n"
-                "  first interactive frame: %.0f ms after the process started\n"
-                "  resident memory:         %.1f MB\n",
-                frameMs.size(), scene.c_str(), width, height, renderer.c_str(), driver.c_str(), med,
-                p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, firstInteractiveMs,
-                residentMb);
+  std::snprintf(
+      buf, sizeof buf,
+      "frame-time report: %zu frames of scene \"%s\" at %dx%d, 3D at %.2f scale (%s, %s)\n"
+      "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
+      "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
+      "the median frame)\n"
+      "  first interactive frame: %.0f ms after the process started\n"
+      "  resident memory:         %.1f MB\n",
+      frameMs.size(), scene.c_str(), width, height, renderScale, renderer.c_str(), driver.c_str(),
+      med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, firstInteractiveMs, residentMb);
   return buf;
 }
 

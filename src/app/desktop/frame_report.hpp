@@ -7,11 +7,12 @@
 namespace app::desktop {
 
 struct FrameReport {
-  std::vector<double> frameMs;   // whole frames: events, engine, sound, drawing, present
-  std::vector<double> engineMs;  // engine.frame(): the simulation and the scripts
+  std::vector<double> frameMs;     // whole frames: events, engine, sound, drawing, present
+  std::vector<double> engineMs;    // engine.frame(): the simulation and the scripts
   double firstInteractiveMs = -1;  // from process start to the first frame shown
   double residentMb = 0;
   int width = 0, height = 0;
+  float renderScale = 1;  // of the 3D view
   std::string renderer, driver, scene;
 
   std::string format() const;

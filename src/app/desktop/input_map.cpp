@@ -13,27 +13,46 @@ Key keyFromSdl(int32_t k) {
   if (k >= SDLK_F1 && k <= SDLK_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_SPACE:
+      return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_KP_ENTER:
+      return Key::Enter;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return Key::Unknown;
+    case SDLK_AC_BACK:
+      return Key::Escape;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftCtrl;
+    case SDLK_RCTRL:
+      return Key::RightCtrl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -65,8 +84,12 @@ std::optional<engine::Vec2> InputFeeder::takeBlockedPress() {
   return p;
 }
 
-bool InputFeeder::takeEscape() { return std::exchange(escape_, false); }
-bool InputFeeder::takeFullscreenToggle() { return std::exchange(fullscreen_, false); }
+bool InputFeeder::takeEscape() {
+  return std::exchange(escape_, false);
+}
+bool InputFeeder::takeFullscreenToggle() {
+  return std::exchange(fullscreen_, false);
+}
 
 engine::Vec2 InputFeeder::toScreen(float x, float y) const {
   float sx = static_cast<float>(drawW_) / static_cast<float>(winW_);
@@ -94,13 +117,18 @@ void InputFeeder::setKey(Key k, bool down, bool fromPad) {
 void InputFeeder::padAxis(int axis, int value) {
   float v = static_cast<float>(value) / 32767.0f;
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: setKey(Key::Up, v > PadMapping::kTriggerOn, true); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: setKey(Key::Down, v > PadMapping::kTriggerOn, true); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      setKey(Key::Up, v > PadMapping::kTriggerOn, true);
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      setKey(Key::Down, v > PadMapping::kTriggerOn, true);
+      break;
     case SDL_CONTROLLER_AXIS_LEFTX:
       setKey(Key::Left, v < -PadMapping::kStickOn, true);
       setKey(Key::Right, v > PadMapping::kStickOn, true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -121,7 +149,9 @@ void InputFeeder::handle(const SDL_Event& e) {
       setKey(k, down, false);
       break;
     }
-    case SDL_TEXTINPUT: input_->text(e.text.text); break;
+    case SDL_TEXTINPUT:
+      input_->text(e.text.text);
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || blocked_) return;
       input_->pointerMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
@@ -135,8 +165,10 @@ void InputFeeder::handle(const SDL_Event& e) {
         if (down && e.button.button == SDL_BUTTON_LEFT) blockedPress_ = p;
         return;
       }
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-              : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
       if (b < 0) return;
       input_->pointerMove(p);
       input_->pointerButton(b, down);
@@ -180,22 +212,43 @@ void InputFeeder::handle(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_CONTROLLERAXISMOTION: padAxis(e.caxis.axis, e.caxis.value); break;
+    case SDL_CONTROLLERAXISMOTION:
+      padAxis(e.caxis.axis, e.caxis.value);
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       Key k = Key::Unknown;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: k = Key::Space; break;
-        case SDL_CONTROLLER_BUTTON_B: k = Key::Escape; break;
-        case SDL_CONTROLLER_BUTTON_X: k = Key::LeftShift; break;
-        case SDL_CONTROLLER_BUTTON_Y: k = Key::RightShift; break;
-        case SDL_CONTROLLER_BUTTON_START: k = Key::Enter; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = Key::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = Key::Down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = Key::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = Key::Right; break;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_A:
+          k = Key::Space;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          k = Key::Escape;
+          break;
+        case SDL_CONTROLLER_BUTTON_X:
+          k = Key::LeftShift;
+          break;
+        case SDL_CONTROLLER_BUTTON_Y:
+          k = Key::RightShift;
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          k = Key::Enter;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          k = Key::Up;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          k = Key::Down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          k = Key::Left;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          k = Key::Right;
+          break;
+        default:
+          break;
       }
       setKey(k, down, true);
       break;
@@ -209,7 +262,8 @@ void InputFeeder::handle(const SDL_Event& e) {
         fingers_.clear();
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -46,8 +46,8 @@ class InputFeeder {
   bool takeFullscreenToggle();
 
  private:
-  engine::Vec2 toScreen(float x, float y) const;          // window coordinates
-  engine::Vec2 fingerToScreen(float x, float y) const;    // 0..1 of the window
+  engine::Vec2 toScreen(float x, float y) const;        // window coordinates
+  engine::Vec2 fingerToScreen(float x, float y) const;  // 0..1 of the window
   void setKey(engine::Key k, bool down, bool fromPad);
   void padAxis(int axis, int value);
 

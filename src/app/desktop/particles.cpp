@@ -142,12 +142,14 @@ void ParticleSimulator::buildVertices(Vec3 eye) {
       float s = p.size0 + (p.size1 - p.size0) * t;
       // Fade in over the first few percent so nothing pops.
       c.w *= std::min(1.0f, t * 12.0f + 0.1f);
-      (p.additive ? additive_ : blended_).push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s});
+      (p.additive ? additive_ : blended_)
+          .push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s});
     }
-  std::sort(blended_.begin(), blended_.end(), [&](const ParticleVertex& a, const ParticleVertex& b) {
-    Vec3 da = Vec3(a.x, a.y, a.z) - eye, db = Vec3(b.x, b.y, b.z) - eye;
-    return glm::dot(da, da) > glm::dot(db, db);
-  });
+  std::sort(blended_.begin(), blended_.end(),
+            [&](const ParticleVertex& a, const ParticleVertex& b) {
+              Vec3 da = Vec3(a.x, a.y, a.z) - eye, db = Vec3(b.x, b.y, b.z) - eye;
+              return glm::dot(da, da) > glm::dot(db, db);
+            });
 }
 
 size_t ParticleSimulator::count() const {

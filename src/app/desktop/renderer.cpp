@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,9 +23,9 @@ using engine::Vec4;
 namespace {
 
 int patternId(const std::string& name) {
-  static const char* names[] = {"stripes", "checker", "flames", "dots",      "racing", "camo",
-                                "zigzag",  "stars",   "hex",    "waves",     "tiger",  "carbon",
-                                "lightning", "grid",  "sunburst", "digital"};
+  static const char* names[] = {"stripes",   "checker", "flames",   "dots",   "racing", "camo",
+                                "zigzag",    "stars",   "hex",      "waves",  "tiger",  "carbon",
+                                "lightning", "grid",    "sunburst", "digital"};
   for (int i = 0; i < 16; ++i)
     if (name == names[i]) return i + 1;
   return 0;
@@ -44,29 +43,34 @@ struct Renderer::MeshProgram {
   int64_t framePrepared = -1;  // the frame whose shared uniforms it holds
   GLint model, viewProj, normalMat, lightViewProj, color, gloss, metal, alpha, mode, sunDir,
       sunColor, ambient, skyTop, skyHorizon, ground, fogColor, fogDensity, eye, pointCount,
-      pointPos, pointColor, shadow, shadowTexel;
+      pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess;
 };
 
 struct Renderer::Programs {
-  GLuint depth = 0, sky = 0, particles = 0, blur = 0, dof = 0;
+  GLuint depth = 0, sky = 0, particles = 0, halve = 0, blur = 0, dof = 0, blob = 0;
+  struct {
+    GLint model, viewProj, strength;
+  } bb;
   struct {
     GLint model, viewProj;
   } d;
   struct {
-    GLint invViewProj, skyTop, skyHorizon, ground, fogColor, sunDir, sunColor;
+    GLint invViewProj, skyTop, skyHorizon, ground, fogColor, sunDir, sunColor, farBlur;
   } s;
   struct {
     GLint viewProj, pixelScale;
   } pa;
   struct {
     GLint color, texel;
-  } bl;
+  } bl, hv;
   struct {
-    GLint color, blur, depth, nearP, farP, focus, focalSize, aperture;
+    GLint color, blur;
   } df;
 };
 
-Renderer::~Renderer() { release(); }
+Renderer::~Renderer() {
+  release();
+}
 
 void Renderer::release() {
   if (!p_) return;
@@ -76,14 +80,15 @@ void Renderer::release() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
-  for (GLuint prog : {p_->depth, p_->sky, p_->particles, p_->blur, p_->dof}) glDeleteProgram(prog);
+  for (GLuint prog : {p_->depth, p_->sky, p_->particles, p_->halve, p_->blur, p_->dof, p_->blob})
+    glDeleteProgram(prog);
   for (auto& [k, mp] : meshPrograms_) {
     glDeleteProgram(mp->prog);
     delete mp;
   }
   meshPrograms_.clear();
-  glDeleteFramebuffers(2, blurFbo_);
-  glDeleteTextures(2, blurTex_);
+  glDeleteFramebuffers(3, blurFbo_);
+  glDeleteTextures(3, blurTex_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleVbo_);
@@ -100,28 +105,38 @@ bool Renderer::init(std::string& error) {
   release();
   auto* p = new Programs();
   p_ = p;
-  for (auto [slot, name] : {std::pair{&p->depth, "depth"}, {&p->sky, "sky"},
-                            {&p->particles, "particles"}, {&p->blur, "blur"}, {&p->dof, "dof"}}) {
-    *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error);
+  for (auto [slot, name] : {std::pair{&p->depth, "depth"},
+                            {&p->sky, "sky"},
+                            {&p->particles, "particles"},
+                            {&p->blur, "blur"},
+                            {&p->dof, "dof"},
+                            {&p->blob, "blob"}}) {
+    *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error,
+                           std::string_view(name) == "blur" ? "#define TAPS 9\n" : "");
     if (!*slot) return false;
   }
+  p->halve = compileProgram(GlslTarget::Desktop330, shaderBody("blur"), error, "#define TAPS 1\n");
+  if (!p->halve) return false;
   // The plain builds now; patterned ones when a scene first shows them.
-  if (!meshProgram(0, false).prog || !meshProgram(0, true).prog) {
+  if (!meshProgram(0, false, 0).prog || !meshProgram(0, true, 0).prog) {
     error = error_;
     return false;
   }
   Loc d{p->depth};
   p->d = {d.at("uModel"), d.at("uViewProj")};
   Loc s{p->sky};
-  p->s = {s.at("uInvViewProj"), s.at("uSkyTop"),   s.at("uSkyHorizon"), s.at("uGround"),
-          s.at("uFogColor"),    s.at("uSunDir"),   s.at("uSunColor")};
+  p->s = {s.at("uInvViewProj"), s.at("uSkyTop"), s.at("uSkyHorizon"), s.at("uGround"),
+          s.at("uFogColor"),    s.at("uSunDir"), s.at("uSunColor"),   s.at("uFarBlur")};
   Loc pa{p->particles};
   p->pa = {pa.at("uViewProj"), pa.at("uPixelScale")};
   Loc bl{p->blur};
   p->bl = {bl.at("uColor"), bl.at("uTexel")};
+  Loc hv{p->halve};
+  p->hv = {hv.at("uColor"), hv.at("uTexel")};
+  Loc bb{p->blob};
+  p->bb = {bb.at("uModel"), bb.at("uViewProj"), bb.at("uStrength")};
   Loc df{p->dof};
-  p->df = {df.at("uColor"), df.at("uBlur"),      df.at("uDepth"),    df.at("uNear"),
-           df.at("uFar"),   df.at("uFocus"),     df.at("uFocalSize"), df.at("uAperture")};
+  p->df = {df.at("uColor"), df.at("uBlur")};
 
   glGenVertexArrays(1, &emptyVao_);
 
@@ -163,18 +178,18 @@ bool Renderer::init(std::string& error) {
   return true;
 }
 
-Renderer::MeshProgram& Renderer::meshProgram(int pattern, bool matte) {
-  int key = pattern * 2 + (matte ? 1 : 0);
+Renderer::MeshProgram& Renderer::meshProgram(int pattern, bool matte, int points) {
+  int key = (pattern * 2 + (matte ? 1 : 0)) * 5 + points;
   auto it = meshPrograms_.find(key);
   if (it != meshPrograms_.end()) return *it->second;
   auto* mp = new MeshProgram();
   meshPrograms_[key] = mp;
   std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define MATTE " +
-                        (matte ? "1" : "0") + "\n";
+                        (matte ? "1" : "0") + "\n#define POINTS " + std::to_string(points) + "\n";
   mp->prog = compileProgram(GlslTarget::Desktop330, shaderBody("mesh"), error_, defines);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
-    if (key != 0 && key != 1) *mp = meshProgram(0, matte);
+    if (pattern != 0) *mp = meshProgram(0, matte, points);
     return *mp;
   }
   Loc m{mp->prog};
@@ -201,6 +216,9 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern, bool matte) {
   mp->pointColor = m.at("uPointColor");
   mp->shadow = m.at("uShadow");
   mp->shadowTexel = m.at("uShadowTexel");
+  mp->viewDir = m.at("uViewDir");
+  mp->shininess = m.at("uShininess");
+  mp->focus = m.at("uFocus");
   return *mp;
 }
 
@@ -220,22 +238,25 @@ void Renderer::ensureTargets(int w, int h) {
     if (t == sceneDepth_)
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
                    GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t == sceneDepth_ ? GL_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t == sceneDepth_ ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    t == sceneDepth_ ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                    t == sceneDepth_ ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
-  // Two half-size targets for the blurred copy.
+  // A half-size and two quarter-size targets for the blurred copy.
   if (!blurFbo_[0]) {
-    glGenFramebuffers(2, blurFbo_);
-    glGenTextures(2, blurTex_);
+    glGenFramebuffers(3, blurFbo_);
+    glGenTextures(3, blurTex_);
   }
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
+    int div = i == 0 ? 2 : 4;
     glBindTexture(GL_TEXTURE_2D, blurTex_[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, w / 2), std::max(1, h / 2), 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, w / div), std::max(1, h / div), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -291,6 +312,80 @@ const Renderer::GpuMesh& Renderer::meshFor(const void* ptr) {
   return meshes_.emplace(mesh.id, g).first->second;
 }
 
+const Renderer::Bounds& Renderer::boundsOf(const void* ptr) {
+  const auto& mesh = *static_cast<const engine::Mesh*>(ptr);
+  auto it = bounds_.find(mesh.id);
+  if (it != bounds_.end()) return it->second;
+  Bounds b{Vec3(0), Vec3(0)};
+  if (!mesh.positions.empty()) {
+    b.lo = b.hi = mesh.positions.front();
+    for (const Vec3& p : mesh.positions) {
+      b.lo = glm::min(b.lo, p);
+      b.hi = glm::max(b.hi, p);
+    }
+  }
+  return bounds_.emplace(mesh.id, b).first->second;
+}
+
+void Renderer::drawBlobs(engine::Scene& scene, const Mat4& viewProj) {
+  // One blob per top-level object of vehicle size: the footprint of its shadow-casting meshes,
+  // in its own frame so the blob turns with it, laid on the lowest point.
+  bool started = false;
+  for (auto& obj : scene.objects()) {
+    if (obj->transform().parent() || !obj->activeInHierarchy()) continue;
+    Mat4 rootWorld = obj->transform().localToWorld();
+    Mat4 toRoot = glm::inverse(rootWorld);
+    bool any = false;
+    Vec3 lo(0), hi(0);
+    std::vector<engine::Transform*> stack{&obj->transform()};
+    while (!stack.empty()) {
+      engine::Transform* t = stack.back();
+      stack.pop_back();
+      engine::GameObject& o = t->gameObject();
+      if (!o.activeInHierarchy()) continue;
+      for (engine::Transform* c : t->children()) stack.push_back(c);
+      auto* r = o.getComponent<engine::MeshRenderer>();
+      if (!r || !r->enabled() || !r->castShadows || !r->mesh || !r->sharedMaterial()) continue;
+      if (r->sharedMaterial()->getFloat("_Transparency", 1.0f) < 0.999f) continue;
+      const Bounds& b = boundsOf(r->mesh.get());
+      Mat4 m = toRoot * t->localToWorld();
+      for (int i = 0; i < 8; ++i) {
+        Vec3 corner((i & 1) ? b.hi.x : b.lo.x, (i & 2) ? b.hi.y : b.lo.y,
+                    (i & 4) ? b.hi.z : b.lo.z);
+        Vec3 p(m * engine::Vec4(corner, 1));
+        lo = any ? glm::min(lo, p) : p;
+        hi = any ? glm::max(hi, p) : p;
+        any = true;
+      }
+    }
+    if (!any) continue;
+    Vec3 size = hi - lo;
+    if (size.x > 10 || size.z > 10 || size.y > 6 || size.x < 0.2f || size.z < 0.2f) continue;
+    if (!started) {
+      started = true;
+      glUseProgram(p_->blob);
+      glUniformMatrix4fv(p_->bb.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform1f(p_->bb.strength, 0.55f);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.0f, -2.0f);
+      glBindVertexArray(emptyVao_);
+    }
+    Vec3 centre((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
+    Mat4 model = glm::scale(glm::translate(rootWorld, centre),
+                            Vec3(size.x * 0.62f + 0.15f, 1, size.z * 0.58f + 0.15f));
+    glUniformMatrix4fv(p_->bb.model, 1, GL_FALSE, glm::value_ptr(model));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++drawCalls_;
+  }
+  if (started) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+  }
+}
+
 void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, int h) {
   ++frame_;
   drawCalls_ = 0;
@@ -336,7 +431,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     it.dist = glm::dot(c - eye, c - eye);
     (alpha < 0.999f ? clear : opaque).push_back(it);
   }
-  std::sort(clear.begin(), clear.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
+  std::sort(clear.begin(), clear.end(),
+            [](const Item& a, const Item& b) { return a.dist > b.dist; });
 
   Vec3 sunDir(0.3f, 0.8f, 0.2f);
   Vec3 sunColor(0);
@@ -349,7 +445,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
 
   // ---- shadow map, centred ahead of the camera ----
   Mat4 lightViewProj(1);
-  bool shadows = sun && sunDir.y > 0.05f && !std::getenv("SDX_NOSHADOW");
+  bool shadows = shadowMaps_ && sun && sunDir.y > 0.05f;
   if (shadows) {
     Vec3 centre = eye + cam->transform().forward() * 10.0f;
     const float radius = 22;
@@ -380,15 +476,24 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
 
   // ---- the camera's view ----
   engine::DepthOfField* dof = cam->getComponent<engine::DepthOfField>();
-  bool post = dof && dof->isActiveAndEnabled() && dof->aperture > 0 && !std::getenv("SDX_NODOF");
-  if (post) {
+  bool post = dof && dof->isActiveAndEnabled() && dof->aperture > 0;
+  // Below full scale the view is drawn smaller and stretched over the window.
+  const bool scaled = renderScale_ < 0.999f;
+  const int fw = w, fh = h;
+  if (scaled) {
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * renderScale_)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * renderScale_)));
+  }
+  const bool offscreen = post || scaled;
+  if (offscreen) {
     ensureTargets(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   const engine::Rect& vp = cam->viewport;
-  int vx = static_cast<int>(vp.x * static_cast<float>(w)), vy = static_cast<int>(vp.y * static_cast<float>(h));
+  int vx = static_cast<int>(vp.x * static_cast<float>(w)),
+      vy = static_cast<int>(vp.y * static_cast<float>(h));
   int vw = std::max(1, static_cast<int>(vp.width * static_cast<float>(w)));
   int vh = std::max(1, static_cast<int>(vp.height * static_cast<float>(h)));
   glViewport(0, 0, w, h);
@@ -397,6 +502,14 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(vx, vy, vw, vh);
 
+  // Depth of field settings for the solid pass, which keeps each pixel's blur in its alpha.
+  Vec3 viewDir = cam->transform().forward();
+  Vec3 focus(post ? std::max(0.01f, dof->focalLength) : 1.0f,
+             post ? std::max(0.0f, dof->focalSize) : 0.0f,
+             post ? std::clamp(dof->aperture, 0.0f, 1.0f) : 0.0f);
+  float farBlur = std::clamp(std::max(cam->farClip - focus.x - focus.y * 0.5f, 0.0f) /
+                                 std::max(focus.x, 0.5f) * focus.z * 2.0f,
+                             0.0f, 1.0f);
   Mat4 view = cam->viewMatrix();
   Mat4 proj = cam->projectionMatrix();
   Mat4 viewProj = proj * view;
@@ -437,12 +550,15 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glUniform3fv(m.pointColor, 4, glm::value_ptr(pointColor[0]));
     glUniform1i(m.shadow, 0);
     glUniform1f(m.shadowTexel, shadows ? 1.0f / kShadowSize : 0.0f);
+    glUniform3fv(m.viewDir, 1, glm::value_ptr(viewDir));
+    glUniform3fv(m.focus, 1, glm::value_ptr(focus));
   };
   auto drawItem = [&](const Item& it) {
     const engine::Material& mat = *it.r->sharedMaterial();
     float gloss = std::clamp(mat.getFloat("_Glossiness", 0.5f), 0.0f, 1.0f);
     float metal = std::clamp(mat.getFloat("_Metallic", 0.0f), 0.0f, 1.0f);
-    MeshProgram& m = meshProgram(patternId(mat.pattern), gloss < 0.15f && metal < 0.05f);
+    MeshProgram& m = meshProgram(patternId(mat.pattern), gloss < 0.15f && metal < 0.05f,
+                                 static_cast<int>(points.size()));
     use(m);
     const GpuMesh& g = meshFor(it.r->mesh.get());
     glm::mat3 n3(it.model);
@@ -451,6 +567,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glUniformMatrix3fv(m.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform4fv(m.color, 1, glm::value_ptr(mat.color));
     glUniform1f(m.gloss, gloss);
+    float shin = std::exp2(gloss * 9.0f + 1.0f);
+    glUniform2f(m.shininess, shin, (shin + 8.0f) / 40.0f * gloss);
     glUniform1f(m.metal, metal);
     glUniform1f(m.alpha, it.alpha);
     glUniform1i(m.mode, mat.unlit ? 1 : mat.emissive ? 2 : 0);
@@ -459,6 +577,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     ++drawCalls_;
   };
   for (const Item& it : opaque) drawItem(it);
+
+  if (!shadowMaps_) drawBlobs(*scene, viewProj);
 
   // The sky where nothing solid stands (it sits at the far plane).
   glDepthMask(GL_FALSE);
@@ -472,18 +592,20 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   glUniform3fv(p_->s.fogColor, 1, glm::value_ptr(rs.fogColor));
   glUniform3fv(p_->s.sunDir, 1, glm::value_ptr(sunDir));
   glUniform3fv(p_->s.sunColor, 1, glm::value_ptr(sunColor));
+  glUniform1f(p_->s.farBlur, farBlur);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;
 
   // See-through meshes after everything solid, farthest first.
+  // Their alpha leaves the blur of what is behind them alone.
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   for (const Item& it : clear) drawItem(it);
 
   // Particles: smoke blended back to front, then the glowing ones added on top.
   particles.buildVertices(eye);
-  if (!particles.blended().empty() || !particles.additive().empty()) {
+  if ((!particles.blended().empty() || !particles.additive().empty())) {
     glEnable(GL_PROGRAM_POINT_SIZE);
     glUseProgram(p_->particles);
     glUniformMatrix4fv(p_->pa.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -494,9 +616,9 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
       const auto& verts = pass == 0 ? particles.blended() : particles.additive();
       if (verts.empty()) continue;
       if (pass == 0)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
       else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)),
                    verts.data(), GL_STREAM_DRAW);
       glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(verts.size()));
@@ -507,42 +629,54 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 
-  // Depth of field: a blurred half-size copy, mixed in by each pixel's distance from focus.
+  // Depth of field: a blurred quarter-size copy, mixed in by each pixel's blur.
   if (post) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
     glActiveTexture(GL_TEXTURE0);
-    int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
+    glUseProgram(p_->halve);
+    glUniform1i(p_->hv.color, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[0]);
+    glViewport(0, 0, hw, hh);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     glUseProgram(p_->blur);
     glUniform1i(p_->bl.color, 0);
-    glViewport(0, 0, hw, hh);
-    const GLuint sources[2] = {sceneColor_, blurTex_[0]};
-    const float reach[2] = {1.0f / static_cast<float>(w), 2.0f / static_cast<float>(hw)};
+    glViewport(0, 0, qw, qh);
+    const GLuint src[2] = {blurTex_[0], blurTex_[1]};
+    const float texel[2][2] = {{1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh)},
+                               {1.0f / static_cast<float>(qw), 1.0f / static_cast<float>(qh)}};
     for (int i = 0; i < 2; ++i) {
-      glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i]);
-      glBindTexture(GL_TEXTURE_2D, sources[i]);
-      glUniform2f(p_->bl.texel, reach[i], reach[i] * static_cast<float>(w) / static_cast<float>(h));
+      glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i + 1]);
+      glBindTexture(GL_TEXTURE_2D, src[i]);
+      glUniform2f(p_->bl.texel, texel[i][0], texel[i][1]);
       glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++drawCalls_;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, fw, fh);
     glUseProgram(p_->dof);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blurTex_[1]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, sceneDepth_);
+    glBindTexture(GL_TEXTURE_2D, blurTex_[2]);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(p_->df.color, 0);
     glUniform1i(p_->df.blur, 1);
-    glUniform1i(p_->df.depth, 2);
-    glUniform1f(p_->df.nearP, cam->nearClip);
-    glUniform1f(p_->df.farP, cam->farClip);
-    glUniform1f(p_->df.focus, std::max(0.01f, dof->focalLength));
-    glUniform1f(p_->df.focalSize, std::max(0.0f, dof->focalSize));
-    glUniform1f(p_->df.aperture, std::clamp(dof->aperture, 0.0f, 1.0f));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawCalls_ += 4;
+    glBindVertexArray(0);
+  } else if (offscreen) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fw, fh);
+    glBindVertexArray(emptyVao_);
+    glUseProgram(p_->halve);
+    glUniform1i(p_->hv.color, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glBindVertexArray(0);

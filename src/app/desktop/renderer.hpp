@@ -30,6 +30,13 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // The 3D view's resolution as a share of the window's (0.25..1); the interface always gets
+  // the full resolution.
+  void setRenderScale(float s) { renderScale_ = s < 0.25f ? 0.25f : (s > 1 ? 1 : s); }
+  float renderScale() const { return renderScale_; }
+  // Shadow maps, or (cheaper, for software renderers) soft blobs under each vehicle.
+  void setShadowMaps(bool on) { shadowMaps_ = on; }
+  bool shadowMaps() const { return shadowMaps_; }
   static constexpr int kShadowSize = 1024;
 
  private:
@@ -41,8 +48,9 @@ class Renderer {
   struct Programs;
   struct MeshProgram;
   const GpuMesh& meshFor(const void* mesh);
-  // The build of the mesh program for a pattern (0 none) and finish, made on first use.
-  MeshProgram& meshProgram(int pattern, bool matte);
+  // The build of the mesh program for a pattern (0 none), finish and number of point lights,
+  // made on first use.
+  MeshProgram& meshProgram(int pattern, bool matte, int points);
   void ensureTargets(int w, int h);
   void release();
 
@@ -54,9 +62,17 @@ class Renderer {
   unsigned particleVao_ = 0, particleVbo_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
-  unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};
+  unsigned blurFbo_[3] = {0, 0, 0}, blurTex_[3] = {0, 0, 0};  // half, quarter, quarter
   int targetW_ = 0, targetH_ = 0;
   int64_t frame_ = 0;
+  float renderScale_ = 1;
+  bool shadowMaps_ = true;
+  struct Bounds {
+    engine::Vec3 lo, hi;
+  };
+  std::unordered_map<uint64_t, Bounds> bounds_;
+  const Bounds& boundsOf(const void* mesh);
+  void drawBlobs(engine::Scene& scene, const engine::Mat4& viewProj);
   int drawCalls_ = 0;
 };
 

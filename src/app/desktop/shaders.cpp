@@ -39,6 +39,7 @@ in vec2 vUv;
 in vec4 vLight;
 uniform vec4 uColor;
 uniform float uGloss;
+uniform vec2 uShininess;  // the highlight's exponent and its scale
 uniform float uMetal;
 uniform float uAlpha;
 uniform int uMode;
@@ -51,12 +52,20 @@ uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uEye;
-uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
+uniform vec3 uViewDir;
+uniform vec3 uFocus;
 out vec4 fragColor;
+
+// How much the depth of field blurs a point (0 sharp); kept in the alpha of the solid pass.
+float blurAmount(vec3 world) {
+  float d = dot(world - uEye, uViewDir);
+  float off = max(abs(d - uFocus.x) - uFocus.y * 0.5, 0.0);
+  return clamp(off / max(uFocus.x, 0.5) * uFocus.z * 2.0, 0.0, 1.0);
+}
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float noise(vec2 p) {
@@ -84,6 +93,10 @@ float star(vec2 p, float r) {
 // own build of the program (PATTERN 1..16), so plain paint pays nothing for the others.
 #ifndef PATTERN
 #define PATTERN 0
+#endif
+// Point lights near the view, up to four, by count.
+#ifndef POINTS
+#define POINTS 0
 #endif
 // Dull, non-metallic surfaces (ground, asphalt) skip the highlights and reflections.
 #ifndef MATTE
@@ -185,12 +198,11 @@ float shadowAt(vec3 n) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0012 + 0.004 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
-  float r = uShadowTexel * 1.5;
-  float s = texture(uShadow, vec3(p.xy + vec2(-r, -r), p.z - bias));
-  s += texture(uShadow, vec3(p.xy + vec2(r, -r), p.z - bias));
-  s += texture(uShadow, vec3(p.xy + vec2(-r, r), p.z - bias));
-  s += texture(uShadow, vec3(p.xy + vec2(r, r), p.z - bias));
-  return s * 0.25;
+  // Two filtered taps: each already averages a 2x2 block of the map.
+  float r = uShadowTexel * 0.9;
+  float s = texture(uShadow, vec3(p.xy + vec2(-r, r * 0.5), p.z - bias));
+  s += texture(uShadow, vec3(p.xy + vec2(r, -r * 0.5), p.z - bias));
+  return s * 0.5;
 }
 
 void main() {
@@ -213,27 +225,56 @@ void main() {
     float ndl = max(dot(n, uSunDir), 0.0);
     col = diffuse * (hemi + uSunColor * ndl * shadow);
 #if !MATTE
+    // Cheap stand-ins for pow(): software renderers pay dearly for transcendentals.
     vec3 h = normalize(uSunDir + v);
-    float shin = exp2(uGloss * 9.0 + 1.0);
-    float spec = pow(max(dot(n, h), 0.0), shin) * (shin + 8.0) / 40.0 * uGloss;
+    float t = max(1.0 - (1.0 - max(dot(n, h), 0.0)) * uShininess.x * 0.25, 0.0);
+    t *= t;
+    float spec = t * t * uShininess.y;
     vec3 specCol = mix(vec3(0.06), base, uMetal);
     vec3 r = reflect(-v, n);
-    vec3 env = r.y > 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(r.y))
+    vec3 env = r.y > 0.0 ? mix(uSkyHorizon, uSkyTop, r.y)
                          : mix(uSkyHorizon, uGround, min(-r.y * 3.0, 1.0));
-    float fres = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    float f = 1.0 - max(dot(n, v), 0.0);
+    float f2 = f * f;
+    float fres = f2 * f2 * f;
     col += uSunColor * specCol * spec * shadow;
     col += env * mix(specCol, vec3(1.0), fres) * uGloss * 0.45;
 #endif
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
       vec3 l = uPointPos[i].xyz - vWorld;
       float d = length(l);
       float att = clamp(1.0 - d / max(uPointPos[i].w, 0.001), 0.0, 1.0);
       col += diffuse * uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
     }
+#endif
   }
   float fog = exp(-uFogDensity * length(uEye - vWorld));
   col = mix(uFogColor, col, fog);
-  fragColor = vec4(col, uAlpha);
+  fragColor = vec4(col, uAlpha < 0.999 ? uAlpha : blurAmount(vWorld));
+}
+)";
+
+// ---- soft blob shadows: a dark ellipse on the ground under each vehicle ----
+
+const char* kBlobVs = R"(
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() {
+  vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vUv = c;
+  gl_Position = uViewProj * uModel * vec4(c.x, 0.0, c.y, 1.0);
+}
+)";
+
+const char* kBlobFs = R"(
+in vec2 vUv;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+  float d = length(vUv);
+  fragColor = vec4(0.0, 0.0, 0.0, (1.0 - smoothstep(0.35, 1.0, d)) * uStrength);
 }
 )";
 
@@ -271,6 +312,7 @@ uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform float uFarBlur;
 out vec4 fragColor;
 void main() {
   vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
@@ -284,7 +326,7 @@ void main() {
   } else {
     col = mix(uFogColor, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
   }
-  fragColor = vec4(col, 1.0);
+  fragColor = vec4(col, uFarBlur);
 }
 )";
 
@@ -324,7 +366,14 @@ in vec2 vUv;
 uniform sampler2D uColor;
 uniform vec2 uTexel;
 out vec4 fragColor;
+#ifndef TAPS
+#define TAPS 9
+#endif
 void main() {
+#if TAPS == 1
+  // Halving: one filtered tap is the mean of a 2x2 block.
+  fragColor = vec4(texture(uColor, vUv).rgb, 1.0);
+#else
   // Eight bilinear taps on a ring, each the mean of four texels.
   vec3 s = texture(uColor, vUv).rgb * 2.0;
   s += texture(uColor, vUv + uTexel * vec2(1.5, 0.5)).rgb;
@@ -336,6 +385,7 @@ void main() {
   s += texture(uColor, vUv + uTexel * vec2(-1.1, 1.1)).rgb;
   s += texture(uColor, vUv + uTexel * vec2(1.1, -1.1)).rgb;
   fragColor = vec4(s / 10.0, 1.0);
+#endif
 }
 )";
 
@@ -343,21 +393,11 @@ const char* kDofFs = R"(
 in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uBlur;
-uniform sampler2D uDepth;
-uniform float uNear;
-uniform float uFar;
-uniform float uFocus;
-uniform float uFocalSize;
-uniform float uAperture;
 out vec4 fragColor;
 void main() {
-  float z = texture(uDepth, vUv).r * 2.0 - 1.0;
-  float d = 2.0 * uNear * uFar / (uFar + uNear - z * (uFar - uNear));
-  float off = max(abs(d - uFocus) - uFocalSize * 0.5, 0.0);
-  float k = clamp(off / max(uFocus, 0.5) * uAperture * 2.0, 0.0, 1.0);
-  vec3 sharp = texture(uColor, vUv).rgb;
+  vec4 sharp = texture(uColor, vUv);
   vec3 soft = texture(uBlur, vUv).rgb;
-  fragColor = vec4(mix(sharp, soft, k), 1.0);
+  fragColor = vec4(mix(sharp.rgb, soft, sharp.a), 1.0);
 }
 )";
 
@@ -383,7 +423,6 @@ in vec2 vUv;
 uniform vec4 uRect;
 uniform vec4 uColor;
 uniform float uRadius;
-uniform int uMode;
 uniform int uIcon;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -450,21 +489,23 @@ float icon(vec2 p, int id) {
                                seg(p, vec2(0.0, -0.6), vec2(0.5, -0.1)))) - t;  // arrow down
   return length(p) - 0.7;  // anything else: a dot
 }
+// One build per kind of element (MODE 0 rounded rect, 1 text, 2 icon).
+#ifndef MODE
+#define MODE 0
+#endif
 void main() {
   vec2 half_ = uRect.zw * 0.5;
-  if (uMode == 0) {
-    float d = box(vLocal - half_, half_, min(uRadius, min(half_.x, half_.y)));
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    fragColor = vec4(uColor.rgb, uColor.a * a);
-  } else if (uMode == 1) {
-    vec4 t = texture(uTex, vUv);
-    fragColor = vec4(uColor.rgb, uColor.a * t.r);
-  } else {
-    float s = min(half_.x, half_.y);
-    vec2 p = (vLocal - half_) / s;
-    float d = icon(p, uIcon) * s;
-    fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
-  }
+#if MODE == 0
+  float d = box(vLocal - half_, half_, min(uRadius, min(half_.x, half_.y)));
+  fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+#elif MODE == 1
+  fragColor = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).r);
+#else
+  float s = min(half_.x, half_.y);
+  vec2 p = (vLocal - half_) / s;
+  float d = icon(p, uIcon) * s;
+  fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -476,6 +517,7 @@ const std::vector<ShaderBody> kBodies = {
     {"blur", kFullscreenVs, kBlurFs},
     {"dof", kFullscreenVs, kDofFs},
     {"ui", kUiVs, kUiFs},
+    {"blob", kBlobVs, kBlobFs},
 };
 
 GLuint compileStage(GLenum stage, const std::string& src, std::string& error) {
@@ -497,7 +539,9 @@ GLuint compileStage(GLenum stage, const std::string& src, std::string& error) {
 
 }  // namespace
 
-const std::vector<ShaderBody>& shaderBodies() { return kBodies; }
+const std::vector<ShaderBody>& shaderBodies() {
+  return kBodies;
+}
 
 const ShaderBody& shaderBody(std::string_view name) {
   for (const auto& b : kBodies)
@@ -524,12 +568,14 @@ std::string shaderSource(GlslTarget target, bool fragment, std::string_view body
 unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& error,
                         std::string_view defines) {
   std::string err;
-  GLuint vs = compileStage(GL_VERTEX_SHADER, shaderSource(target, false, body.vertex, defines), err);
+  GLuint vs =
+      compileStage(GL_VERTEX_SHADER, shaderSource(target, false, body.vertex, defines), err);
   if (!vs) {
     error = std::string(body.name) + " vertex shader: " + err;
     return 0;
   }
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, shaderSource(target, true, body.fragment, defines), err);
+  GLuint fs =
+      compileStage(GL_FRAGMENT_SHADER, shaderSource(target, true, body.fragment, defines), err);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(body.name) + " fragment shader: " + err;

@@ -104,20 +104,22 @@ const char* scriptOf(const std::vector<char32_t>& cps) {
   return "Latn";
 }
 
-// Preferred fonts, in order of trial: file names of regular and bold faces.
+// Preferred fonts, in order of trial: file names of regular and bold faces. Each script's own
+// font comes before the broad fallback so that it draws the script it was made for.
 struct Wanted {
   const char* regular;
   const char* bold;
 };
 const Wanted kWanted[] = {
     {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"},
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
     {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"},
     {"NotoNaskhArabic-Regular.ttf", "NotoNaskhArabic-Bold.ttf"},
     {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"},
     {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf"},
     {"VL-PGothic-Regular.ttf", ""},
     {"VL-Gothic-Regular.ttf", ""},
+    // Broad coverage for whatever the fonts above lack.
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
     {"NotoSansSymbols-Regular.ttf", "NotoSansSymbols-Bold.ttf"},
     {"NotoSansSymbols2-Regular.ttf", ""},
 };
@@ -126,7 +128,8 @@ const Wanted kWanted[] = {
 
 std::vector<fs::path> FontSet::defaultFontRoots() {
   std::vector<fs::path> roots = {"/usr/share/fonts", "/usr/local/share/fonts"};
-  if (const char* home = std::getenv("HOME")) roots.push_back(fs::path(home) / ".local/share/fonts");
+  if (const char* home = std::getenv("HOME"))
+    roots.push_back(fs::path(home) / ".local/share/fonts");
   return roots;
 }
 
@@ -141,7 +144,8 @@ FontSet::FontSet(engine::Log& log, std::vector<fs::path> roots) {
   for (const fs::path& root : roots) {
     std::error_code ec;
     if (!fs::is_directory(root, ec)) continue;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+    for (fs::recursive_directory_iterator
+             it(root, fs::directory_options::skip_permission_denied, ec),
          end;
          it != end; it.increment(ec)) {
       if (ec) break;
@@ -283,14 +287,16 @@ TextBitmap FontSet::renderLine(std::string_view line, int px, bool bold, int wra
       SDL_LockSurface(conv);
       int y0 = maxAscent - p.ascent;
       for (int y = 0; y < conv->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) +
-                                                                 static_cast<size_t>(y) * static_cast<size_t>(conv->pitch));
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(conv->pixels) +
+            static_cast<size_t>(y) * static_cast<size_t>(conv->pitch));
         int ty = y0 + y;
         if (ty < 0 || ty >= out.height) continue;
         for (int x = 0; x < conv->w; ++x) {
           uint8_t a = static_cast<uint8_t>(row[x] >> 24);
-          if (a) out.alpha[static_cast<size_t>(ty) * static_cast<size_t>(out.width) +
-                           static_cast<size_t>(x0 + x)] = a;
+          if (a)
+            out.alpha[static_cast<size_t>(ty) * static_cast<size_t>(out.width) +
+                      static_cast<size_t>(x0 + x)] = a;
         }
       }
       SDL_UnlockSurface(conv);

@@ -24,8 +24,7 @@ struct TextBitmap {
 class FontSet {
  public:
   // Looks for the fonts under the usual font folders; says so in the log when it finds none.
-  explicit FontSet(engine::Log& log,
-                   std::vector<std::filesystem::path> roots = defaultFontRoots());
+  explicit FontSet(engine::Log& log, std::vector<std::filesystem::path> roots = defaultFontRoots());
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;

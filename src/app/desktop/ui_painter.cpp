@@ -18,27 +18,42 @@ using engine::Vec4;
 
 UiPainter::~UiPainter() {
   for (auto& [k, t] : texts_) glDeleteTextures(1, &t.tex);
-  if (prog_) glDeleteProgram(prog_);
+  for (Program& p : progs_)
+    if (p.prog) glDeleteProgram(p.prog);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 bool UiPainter::init(std::string& error) {
-  prog_ = compileProgram(GlslTarget::Desktop330, shaderBody("ui"), error);
-  if (!prog_) return false;
+  for (int mode = 0; mode < 3; ++mode) {
+    Program& p = progs_[mode];
+    p.prog = compileProgram(GlslTarget::Desktop330, shaderBody("ui"), error,
+                            "#define MODE " + std::to_string(mode) + "\n");
+    if (!p.prog) return false;
+    p.rect = glGetUniformLocation(p.prog, "uRect");
+    p.screen = glGetUniformLocation(p.prog, "uScreen");
+    p.color = glGetUniformLocation(p.prog, "uColor");
+    p.radius = glGetUniformLocation(p.prog, "uRadius");
+    p.icon = glGetUniformLocation(p.prog, "uIcon");
+    p.tex = glGetUniformLocation(p.prog, "uTex");
+  }
   glGenVertexArrays(1, &vao_);
-  locRect_ = glGetUniformLocation(prog_, "uRect");
-  locScreen_ = glGetUniformLocation(prog_, "uScreen");
-  locColor_ = glGetUniformLocation(prog_, "uColor");
-  locRadius_ = glGetUniformLocation(prog_, "uRadius");
-  locMode_ = glGetUniformLocation(prog_, "uMode");
-  locIcon_ = glGetUniformLocation(prog_, "uIcon");
-  locTex_ = glGetUniformLocation(prog_, "uTex");
   return true;
 }
 
+UiPainter::Program& UiPainter::use(int mode) {
+  Program& p = progs_[mode];
+  if (bound_ != mode) {
+    bound_ = mode;
+    glUseProgram(p.prog);
+    glUniform2f(p.screen, screenW_, screenH_);
+    glUniform1i(p.tex, 0);
+  }
+  return p;
+}
+
 int UiPainter::iconId(const std::string& n) {
-  static const char* names[] = {"lock",  "coin", "check", "arrow_left", "arrow_right", "close",
-                                "star",  "play", "plus",  "minus",      "arrow_up",    "arrow_down"};
+  static const char* names[] = {"lock", "coin", "check", "arrow_left", "arrow_right", "close",
+                                "star", "play", "plus",  "minus",      "arrow_up",    "arrow_down"};
   for (int i = 0; i < 12; ++i)
     if (n == names[i]) return i + 1;
   if (n == "x" || n == "cross") return 6;
@@ -53,28 +68,28 @@ void UiPainter::begin(const engine::Screen& s) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(prog_);
-  glUniform2f(locScreen_, static_cast<float>(s.width), static_cast<float>(s.height));
-  glUniform1i(locTex_, 0);
+  screenW_ = static_cast<float>(s.width);
+  screenH_ = static_cast<float>(s.height);
+  bound_ = -1;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
 }
 
 void UiPainter::rect(PixelRect r, Vec4 c, float radius) {
   if (c.w <= 0 || r.w <= 0 || r.h <= 0) return;
-  glUniform4f(locRect_, r.x, r.y, r.w, r.h);
-  glUniform4f(locColor_, c.x, c.y, c.z, c.w);
-  glUniform1f(locRadius_, radius);
-  glUniform1i(locMode_, 0);
+  Program& p = use(0);
+  glUniform4f(p.rect, r.x, r.y, r.w, r.h);
+  glUniform4f(p.color, c.x, c.y, c.z, c.w);
+  glUniform1f(p.radius, radius);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void UiPainter::icon(PixelRect r, Vec4 c, int id) {
   if (c.w <= 0 || r.w <= 0 || r.h <= 0) return;
-  glUniform4f(locRect_, r.x, r.y, r.w, r.h);
-  glUniform4f(locColor_, c.x, c.y, c.z, c.w);
-  glUniform1i(locMode_, 2);
-  glUniform1i(locIcon_, id);
+  Program& p = use(2);
+  glUniform4f(p.rect, r.x, r.y, r.w, r.h);
+  glUniform4f(p.color, c.x, c.y, c.z, c.w);
+  glUniform1i(p.icon, id);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
@@ -114,17 +129,18 @@ float UiPainter::text(const std::string& s, PixelRect r, float px, bool bold, Ve
   int size = std::max(4, static_cast<int>(std::lround(px)));
   const TextTexture* t = textTexture(s, size, bold, 0);
   // Too wide for its rect: wrapped onto more lines instead.
-  if (wrap && t->w > r.w + 1 && r.w > size * 2) t = textTexture(s, size, bold, static_cast<int>(r.w));
+  if (wrap && t->w > r.w + 1 && r.w > size * 2)
+    t = textTexture(s, size, bold, static_cast<int>(r.w));
   if (!t->tex) return 0;
   float x = r.x;
   if (align == engine::TextAlign::Center) x = r.x + (r.w - static_cast<float>(t->w)) * 0.5f;
   if (align == engine::TextAlign::Right) x = r.x + r.w - static_cast<float>(t->w);
   float y = r.y + (r.h - static_cast<float>(t->h)) * 0.5f;
+  Program& p = use(1);
   glBindTexture(GL_TEXTURE_2D, t->tex);
-  glUniform4f(locRect_, std::round(x), std::round(y), static_cast<float>(t->w),
+  glUniform4f(p.rect, std::round(x), std::round(y), static_cast<float>(t->w),
               static_cast<float>(t->h));
-  glUniform4f(locColor_, c.x, c.y, c.z, c.w);
-  glUniform1i(locMode_, 1);
+  glUniform4f(p.color, c.x, c.y, c.z, c.w);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   return static_cast<float>(t->w);
 }
@@ -135,7 +151,8 @@ PixelRect UiPainter::toPixels(const engine::CanvasRect& c, const engine::Screen&
   return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-void UiPainter::drawScene(const engine::Scene& scene, const engine::Screen& screen, double seconds) {
+void UiPainter::drawScene(const engine::Scene& scene, const engine::Screen& screen,
+                          double seconds) {
   begin(screen);
   const float k = engine::UiSystem::canvasScale(screen);
   for (engine::GameObject* o : engine::UiSystem::drawOrder(scene)) {
@@ -170,9 +187,7 @@ PixelRect UiPainter::drawAds(const engine::ads::AdService& ads, const engine::Sc
   using Kind = engine::ads::Overlay::Kind;
   begin(screen);
   const float k = engine::UiSystem::canvasScale(screen);
-  auto canvas = [&](float x, float y, float w, float h) {
-    return toPixels({x, y, w, h}, screen);
-  };
+  auto canvas = [&](float x, float y, float w, float h) { return toPixels({x, y, w, h}, screen); };
   if (ads.bannerShown()) {
     PixelRect strip = canvas(0, engine::kCanvasHeight - 56, engine::kCanvasWidth, 56);
     rect(strip, Vec4(0.98f, 0.98f, 1, 0.97f), 0);

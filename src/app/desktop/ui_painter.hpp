@@ -23,7 +23,9 @@ class FontSet;
 // A rect in screen pixels, origin bottom left.
 struct PixelRect {
   float x = 0, y = 0, w = 0, h = 0;
-  bool contains(engine::Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  bool contains(engine::Vec2 p) const {
+    return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h;
+  }
 };
 
 class UiPainter {
@@ -61,10 +63,18 @@ class UiPainter {
   const TextTexture* textTexture(const std::string& s, int px, bool bold, int wrap);
   PixelRect toPixels(const engine::CanvasRect& c, const engine::Screen& screen) const;
 
+  struct Program {
+    unsigned prog = 0;
+    int rect = -1, screen = -1, color = -1, radius = -1, icon = -1, tex = -1;
+  };
+  // Binds the build for rects (0), text (1) or icons (2).
+  Program& use(int mode);
+
   FontSet* fonts_;
-  unsigned prog_ = 0, vao_ = 0;
-  int locRect_ = -1, locScreen_ = -1, locColor_ = -1, locRadius_ = -1, locMode_ = -1,
-      locIcon_ = -1, locTex_ = -1;
+  Program progs_[3];
+  int bound_ = -1;
+  float screenW_ = 1, screenH_ = 1;
+  unsigned vao_ = 0;
   std::unordered_map<std::string, TextTexture> texts_;
   int64_t frame_ = 0;
 };

@@ -7,7 +7,9 @@
 
 namespace app::desktop {
 
-GlWindow::~GlWindow() { close(); }
+GlWindow::~GlWindow() {
+  close();
+}
 
 bool GlWindow::wantOffscreen(bool screenshot) {
   if (screenshot) return true;
@@ -75,10 +77,18 @@ void GlWindow::close() {
   if (offscreen_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
-void GlWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
-void GlWindow::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
-void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
-void GlWindow::finish() { glFinish(); }
+void GlWindow::drawableSize(int& w, int& h) const {
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+void GlWindow::windowSize(int& w, int& h) const {
+  SDL_GetWindowSize(window_, &w, &h);
+}
+void GlWindow::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+void GlWindow::finish() {
+  glFinish();
+}
 void GlWindow::setVsync(bool on) {
   // Adaptive first, then plain; ignored where the driver has no say.
   if (on && SDL_GL_SetSwapInterval(-1) == 0) return;

@@ -1,0 +1,409 @@
+// The desktop front end without a display: the showcase drawn through SDL's offscreen driver,
+// and the pieces around it (shaders as GLSL ES, fonts, mixer, input mapping, particles).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "app/desktop/audio_out.hpp"
+#include "app/desktop/desktop.hpp"
+#include "app/desktop/frame_report.hpp"
+#include "app/desktop/input_map.hpp"
+#include "app/desktop/particles.hpp"
+#include "app/desktop/shaders.hpp"
+#include "app/desktop/text.hpp"
+#include "app/desktop/window.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/render.hpp"
+#include "scenes/showcase.hpp"
+#include "support/test_game.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+using engine::Vec3;
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;  // RGB rows from the top
+  const unsigned char* at(int x, int y) const {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    return &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+  }
+};
+
+// Renders the showcase once for every test of the suite.
+class ShowcaseRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fs::path file =
+        fs::temp_directory_path() / ("sd_showcase_" + std::to_string(getpid()) + ".png");
+    game_ = new testing_support::TestGame(scenes::buildShowcase);
+    app::DesktopOptions o;
+    o.screenshotPath = file.string();
+    o.frames = 12;
+    status_ = app::runDesktop(game_->engine, o);
+    if (status_ == app::kDesktopNoVideo) {
+      for (const std::string& l : game_->engine.log().lines()) reason_ += l + "\n";
+      return;
+    }
+    int n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &image_.w, &image_.h, &n, 3);
+    if (data) {
+      image_.px.assign(data, data + static_cast<size_t>(image_.w) * image_.h * 3);
+      stbi_image_free(data);
+    }
+    fs::remove(file);
+  }
+  static void TearDownTestSuite() {
+    delete game_;
+    game_ = nullptr;
+  }
+  void SetUp() override {
+    if (status_ == app::kDesktopNoVideo) GTEST_SKIP() << "no OpenGL 3.3 here: " << reason_;
+    ASSERT_EQ(status_, app::kDesktopOk);
+    ASSERT_EQ(image_.w, 1280);
+    ASSERT_EQ(image_.h, 720);
+  }
+
+  // The mean colour of a small square around where an object's world position lands.
+  static Vec3 colourAt(const std::string& object) {
+    engine::Scene& scene = game_->scene();
+    engine::Camera* cam = engine::Camera::main(scene);
+    Vec3 s = cam->worldToScreenPoint(scene.findAny(object)->transform().position());
+    EXPECT_GT(s.z, 0) << object << " is behind the camera";
+    int cx = static_cast<int>(s.x), cy = image_.h - 1 - static_cast<int>(s.y);
+    Vec3 sum(0);
+    int n = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx, ++n) {
+        const unsigned char* p = image_.at(cx + dx, cy + dy);
+        sum += Vec3(p[0], p[1], p[2]);
+      }
+    return sum / static_cast<float>(n);
+  }
+
+  // Bright pixels (text is white on dark plates) inside a UI object's rect.
+  static int inkIn(const std::string& object) {
+    engine::GameObject* o = game_->scene().findAny(object);
+    engine::CanvasRect r = o->getComponent<engine::RectTransform>()->rect();
+    engine::Screen& screen = game_->engine.screen();
+    Vec2 a = engine::UiSystem::canvasToScreen({r.x, r.y}, screen);
+    Vec2 b = engine::UiSystem::canvasToScreen({r.x + r.width, r.y + r.height}, screen);
+    int ink = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+        const unsigned char* p = image_.at(x, image_.h - 1 - y);
+        if (p[0] > 180 && p[1] > 180 && p[2] > 180) ++ink;
+      }
+    return ink;
+  }
+
+  static testing_support::TestGame* game_;
+  static int status_;
+  static Image image_;
+  static std::string reason_;
+};
+testing_support::TestGame* ShowcaseRender::game_ = nullptr;
+int ShowcaseRender::status_ = -1;
+Image ShowcaseRender::image_;
+std::string ShowcaseRender::reason_;
+
+TEST_F(ShowcaseRender, IsNotBlank) {
+  // Many colours and a wide spread of brightness: sky, road, grass, cars, panels, text.
+  std::vector<int> seen(4096, 0);
+  int lo = 255, hi = 0;
+  for (size_t i = 0; i < image_.px.size(); i += 3) {
+    seen[(image_.px[i] >> 4) << 8 | (image_.px[i + 1] >> 4) << 4 | (image_.px[i + 2] >> 4)] = 1;
+    int l = (image_.px[i] + image_.px[i + 1] + image_.px[i + 2]) / 3;
+    lo = std::min(lo, l);
+    hi = std::max(hi, l);
+  }
+  EXPECT_GT(std::count(seen.begin(), seen.end(), 1), 200);
+  EXPECT_LT(lo, 40);
+  EXPECT_GT(hi, 220);
+}
+
+TEST_F(ShowcaseRender, ShowsTheVehiclesOwnPaintWhereTheyStand) {
+  Vec3 red = colourAt("Body11");  // the red coupe in the middle, plain paint
+  EXPECT_GT(red.x, red.y + 50) << red.x << " " << red.y << " " << red.z;
+  EXPECT_GT(red.x, red.z + 50);
+  Vec3 blue = colourAt("Body7");  // the blue hatch, checkered
+  EXPECT_GT(blue.z, blue.x + 30) << blue.x << " " << blue.y << " " << blue.z;
+  // The grass below the road is green, the sky above is blue-white.
+  const unsigned char* grass = image_.at(640, 580);
+  EXPECT_GT(grass[1], grass[0]);
+  EXPECT_GT(grass[1], grass[2]);
+  const unsigned char* sky = image_.at(640, 200);
+  EXPECT_GT(sky[2], sky[0]);
+}
+
+TEST_F(ShowcaseRender, DrawsTextInkInEveryScript) {
+  for (const char* label : {"LabelLatin", "LabelTurkish", "LabelCyrillic", "LabelJapanese",
+                            "LabelArabic", "BoostButtonText"})
+    EXPECT_GT(inkIn(label), 60) << label;
+  // The plates themselves are dark where there is no text.
+  const unsigned char* plate = image_.at(360, 690);
+  EXPECT_LT(plate[0] + plate[1] + plate[2], 150);
+}
+
+// ---- the shaders build for phones too ----
+
+TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({64, 64, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  using app::desktop::GlslTarget;
+  std::vector<std::string> builds = {""};
+  for (int p = 1; p <= 16; ++p) builds.push_back("#define PATTERN " + std::to_string(p) + "\n");
+  builds.push_back("#define MATTE 1\n#define POINTS 3\n");
+  builds.push_back("#define MODE 1\n");
+  builds.push_back("#define MODE 2\n");
+  builds.push_back("#define TAPS 1\n");
+  builds.push_back("#define TAPS 9\n");
+  for (GlslTarget target : {GlslTarget::Desktop330, GlslTarget::Es300})
+    for (const auto& body : app::desktop::shaderBodies())
+      for (const std::string& d : builds) {
+        unsigned prog = app::desktop::compileProgram(target, body, err, d);
+        EXPECT_NE(prog, 0u) << body.name << (target == GlslTarget::Es300 ? " (ES)" : "") << " " << d
+                            << err;
+      }
+  window.close();
+  SDL_Quit();
+}
+
+// ---- text ----
+
+TEST(DesktopText, PicksAFontPerRunByCoverage) {
+  engine::Log log;
+  app::desktop::FontSet fonts(log);
+  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+  auto file = [&](const std::string& s) {
+    auto f = fonts.fontsFor(s);
+    return f.empty() ? std::string() : fs::path(f.front()).filename().string();
+  };
+  EXPECT_EQ(file("Kazandın! Işık ğüşöç"), "NotoSans-Regular.ttf");
+  EXPECT_EQ(file("Святослав"), "NotoSans-Regular.ttf");
+  EXPECT_NE(file("ほのか").find("Gothic"), std::string::npos) << file("ほのか");
+  EXPECT_NE(file("عبد الجبّار").find("Arabic"), std::string::npos) << file("عبد الجبّار");
+  // A mixed line is split into runs, each with a font that has its glyphs.
+  EXPECT_EQ(fonts.fontsFor("Rakip: ほのか").size(), 2u);
+
+  auto arabic = fonts.render("عبد الجبّار", 32, false);
+  auto latin = fonts.render("Sprint", 32, true);
+  EXPECT_GT(arabic.width, 40);
+  EXPECT_GT(latin.width, 40);
+  EXPECT_GT(std::count_if(arabic.alpha.begin(), arabic.alpha.end(), [](auto a) { return a > 128; }),
+            100);
+  // Two lines stack.
+  EXPECT_GT(fonts.render("a\nb", 32, false).height, fonts.render("a", 32, false).height * 3 / 2);
+}
+
+TEST(DesktopText, DecodesUtf8AndReplacesBrokenBytes) {
+  EXPECT_EQ(app::desktop::decodeUtf8("aı"), (std::vector<char32_t>{U'a', U'ı'}));
+  EXPECT_EQ(app::desktop::decodeUtf8("ほ"), (std::vector<char32_t>{U'ほ'}));
+  EXPECT_EQ(app::desktop::decodeUtf8("\xE3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(app::desktop::decodeUtf8("\xFFz"), (std::vector<char32_t>{0xFFFD, U'z'}));
+}
+
+// ---- sound ----
+
+using Kind = engine::AudioClip::Kind;
+
+int zeroCrossings(const std::vector<float>& stereo) {
+  int n = 0;
+  for (size_t i = 2; i < stereo.size(); i += 2) n += (stereo[i - 2] < 0) != (stereo[i] < 0);
+  return n;
+}
+
+TEST(DesktopAudio, EveryClipIsSynthesisedAndBounded) {
+  for (Kind k : {Kind::Engine, Kind::HighRevs, Kind::Click, Kind::Explosion, Kind::Countdown,
+                 Kind::Win, Kind::Lose, Kind::Music, Kind::Custom}) {
+    auto s = app::desktop::synthesizeClip(k, 3.0f, 48000);
+    ASSERT_FALSE(s.empty());
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 0.05f) << static_cast<int>(k);
+    EXPECT_LE(peak, 1.0f) << static_cast<int>(k);
+  }
+  // The countdown beeps once a second for its length.
+  EXPECT_EQ(app::desktop::synthesizeClip(Kind::Countdown, 10, 1000).size(), 10000u);
+}
+
+TEST(DesktopAudio, MixerFollowsPitchVolumeAndStops) {
+  app::desktop::Mixer mixer(48000);
+  auto clip = std::make_shared<const std::vector<float>>(
+      app::desktop::synthesizeClip(Kind::Engine, 2, 48000));
+  auto voice = [&](float pitch, float volume) {
+    app::desktop::VoiceState v;
+    v.key = 7;
+    v.playCount = 1;
+    v.samples = clip;
+    v.pitch = pitch;
+    v.volume = volume;
+    v.loop = true;
+    return v;
+  };
+  std::vector<float> out(2 * 4800);
+  mixer.submit({voice(1, 1)}, 1);
+  mixer.mix(out.data(), 4800, 2);
+  mixer.mix(out.data(), 4800, 2);
+  int slow = zeroCrossings(out);
+  mixer.submit({voice(2, 1)}, 1);
+  mixer.mix(out.data(), 4800, 2);
+  int fast = zeroCrossings(out);
+  EXPECT_GT(fast, slow * 3 / 2) << slow << " " << fast;  // the revs raise the pitch
+
+  // The listener volume at 0 silences it after a short fade; a stopped source goes.
+  mixer.submit({voice(1, 1)}, 0);
+  mixer.mix(out.data(), 4800, 2);
+  mixer.mix(out.data(), 4800, 2);
+  EXPECT_LT(*std::max_element(out.begin(), out.end()), 1e-4f);
+  mixer.submit({}, 1);
+  mixer.mix(out.data(), 4800, 2);
+  mixer.mix(out.data(), 4800, 2);
+  EXPECT_EQ(mixer.playing(), 0u);
+}
+
+// ---- input ----
+
+SDL_Event mouseButton(bool down, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = 0;
+  return e;
+}
+
+TEST(DesktopInput, KeysMapToTheEngine) {
+  using engine::Key;
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_w), Key::W);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_UP), Key::Up);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_SPACE), Key::Space);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_LSHIFT), Key::LeftShift);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_ESCAPE), Key::Escape);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_F11), Key::F11);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_KP_ENTER), Key::Enter);
+  EXPECT_EQ(app::desktop::keyFromSdl(SDLK_CAPSLOCK), Key::Unknown);
+}
+
+TEST(DesktopInput, PointerIsFlippedAndScaledToDrawablePixels) {
+  engine::Input in;
+  app::desktop::InputFeeder feeder(in);
+  feeder.setSizes(1280, 720, 640, 360);  // a window at twice the pixel density
+  feeder.handle(mouseButton(true, 100, 50));
+  in.readFrame();
+  EXPECT_EQ(in.mousePosition(), Vec2(200, 620));
+  EXPECT_TRUE(in.getMouseButtonDown(0));
+
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 991;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.75f;
+  feeder.handle(f);
+  in.readFrame();
+  ASSERT_EQ(in.touchCount(), 1);
+  EXPECT_EQ(in.getTouch(0).position, Vec2(320, 180));
+}
+
+TEST(DesktopInput, OverlayKeepsPressesFromTheGame) {
+  engine::Input in;
+  app::desktop::InputFeeder feeder(in);
+  feeder.setSizes(1280, 720, 1280, 720);
+  feeder.handle(mouseButton(true, 10, 10));  // held when the overlay comes up
+  in.readFrame();
+  feeder.setPointerBlocked(true);
+  feeder.handle(mouseButton(false, 10, 10));
+  feeder.handle(mouseButton(true, 1200, 40));
+  in.readFrame();
+  EXPECT_FALSE(in.getMouseButton(0));
+  EXPECT_FALSE(in.getMouseButtonDown(0));
+  auto press = feeder.takeBlockedPress();
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(*press, Vec2(1200, 680));
+}
+
+TEST(DesktopInput, ControllerTriggersArePedals) {
+  engine::Input in;
+  app::desktop::InputFeeder feeder(in);
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  e.caxis.value = 30000;
+  feeder.handle(e);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_UP;
+  feeder.handle(k);  // the keyboard's up held as well
+  e.caxis.value = 0;
+  feeder.handle(e);
+  in.readFrame();
+  EXPECT_TRUE(in.getKey(engine::Key::Up));  // still held by the keyboard
+  EXPECT_EQ(in.getAxis("Vertical"), 1.0f);
+}
+
+// ---- particles ----
+
+TEST(DesktopParticles, EmitBurstAndDieOutWithoutTouchingTheGamesRandom) {
+  testing_support::TestGame g([](engine::Scene& s) {
+    auto& ps = s.createObject("Smoke").addComponent<engine::ParticleSystem>();
+    ps.kind = engine::ParticleSystem::Kind::Smoke;
+    ps.rate = 100;
+    ps.lifetime = 0.5f;
+  });
+  testing_support::TestGame control([](engine::Scene&) {});
+  app::desktop::ParticleSimulator sim;
+  for (int i = 0; i < 30; ++i) sim.update(g.scene(), 1.0f / 60);
+  EXPECT_GT(sim.count(), 20u);
+  auto* ps = g.object("Smoke").getComponent<engine::ParticleSystem>();
+  ps->emitting = false;
+  size_t before = sim.count();
+  ps->burst();
+  sim.update(g.scene(), 0.001f);
+  EXPECT_GT(sim.count(), before);
+  for (int i = 0; i < 120; ++i) sim.update(g.scene(), 1.0f / 60);
+  EXPECT_EQ(sim.count(), 0u);
+  EXPECT_EQ(g.engine.random().next(), control.engine.random().next());
+}
+
+// ---- the run itself ----
+
+TEST(DesktopRun, RejectsBadSizesAsUsage) {
+  testing_support::TestGame g([](engine::Scene&) {});
+  app::DesktopOptions o;
+  o.width = 0;
+  EXPECT_EQ(app::runDesktop(g.engine, o), app::kDesktopUsage);
+  o.width = 1280;
+  o.renderScale = 3;
+  EXPECT_EQ(app::runDesktop(g.engine, o), app::kDesktopUsage);
+}
+
+TEST(DesktopReport, PercentilesAndMemory) {
+  std::vector<double> v;
+  for (int i = 1; i <= 100; ++i) v.push_back(i);
+  EXPECT_EQ(app::desktop::percentile(v, 50), 50);
+  EXPECT_EQ(app::desktop::percentile(v, 99), 99);
+  EXPECT_EQ(app::desktop::percentile({}, 50), 0);
+  EXPECT_GT(app::desktop::residentMegabytes(), 1);
+  EXPECT_GT(app::desktop::msSinceProcessStart(), 0);
+}
+
+}  // namespace
