@@ -69,6 +69,10 @@ class CamRotation {
 
 // Target picking and the straight-ahead probe.
 class Rays {
+ private:
+  engine::Ray ray{{0, 0, 0}, {0, 0, 0}};
+  engine::RaycastHit hit;
+
  public:
   std::string EventToSend;     // kept for the scene; nothing reads it
   int layer = 8;               // 0 lifts the layer condition
@@ -86,9 +90,6 @@ class Rays {
 
  private:
   bool eligible(const engine::GameObject& obj) const;
-
-  engine::Ray ray{{0, 0, 0}, {0, 0, 0}};
-  engine::RaycastHit hit;
 };
 
 class MyCamera : public engine::Script {

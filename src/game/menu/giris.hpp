@@ -17,14 +17,6 @@ class giris : public engine::Script {
   engine::InputField* Username_textBox = nullptr;
   engine::InputField* Password_textBox = nullptr;  // never read
 
-  void start() override;
-  void update() override;
-  // The form's confirm button.
-  void SaveUserName();
-
-  engine::GameObject* loadingSecreen = nullptr;
-  engine::GameObject* well = nullptr;
-
  private:
   int32_t usersCount = 0;
   int32_t speed = 1;
@@ -32,6 +24,15 @@ class giris : public engine::Script {
   // count must not turn into an allocation of that size.
   std::vector<std::string> userNames;
   std::string ismim;  // never used
+
+ public:
+  engine::GameObject* loadingSecreen = nullptr;
+  engine::GameObject* well = nullptr;
+
+  void start() override;
+  void update() override;
+  // The form's confirm button.
+  void SaveUserName();
 };
 
 }  // namespace game

@@ -118,6 +118,15 @@ TEST(Reklam, StartPreparesAllThreeButShowsNoBanner) {
   EXPECT_EQ(a.ads->bannerPosition(), engine::ads::AdPosition::Top);
 }
 
+TEST(Reklam, DefaultsAreTheNetworksSampleIds) {
+  game::Reklam r;
+  EXPECT_EQ(r.Rewid, "ca-app-pub-3940256099942544/5224354917");
+  EXPECT_EQ(r.adbanner, "ca-app-pub-3940256099942544/6300978111");
+  EXPECT_EQ(r.adintersia, "ca-app-pub-3940256099942544/1033173712");
+  for (const std::string* id : {&r.Rewid, &r.adbanner, &r.adintersia})
+    EXPECT_TRUE(engine::ads::isValidAdUnitId(*id)) << *id;
+}
+
 TEST(Reklam, InterstitialPressedTwiceBeforeLoadingLogsTwiceAndLoadsTwice) {
   AdScene a(1.0);
   a.reklam().intersiaGoster();

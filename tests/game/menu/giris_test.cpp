@@ -70,6 +70,18 @@ TEST(giris, LaterStartShowsTheLoadingScreenAndGoesStraightToTheMenu) {
   EXPECT_EQ(e.label(), "Deniz");
 }
 
+TEST(giris, HugeStoredCountStillGoesStraightToTheMenu) {
+  EntryGame e;
+  e.store().setInt("UsersCount", INT_MAX);
+  e.store().setString("User" + std::to_string(INT_MAX - 1), "last");
+  e.g.engine.loadSceneNow(0);
+  e.g.frames(1);
+  EXPECT_TRUE(e.g.object("Loading").activeSelf());
+  e.g.frames(2);
+  ASSERT_EQ(e.active(), "1");
+  EXPECT_EQ(e.label(), "last");
+}
+
 TEST(giris, NamesAreStoredExactlyAsTyped) {
   for (std::string typed :
        {std::string(), std::string("  Ali  "), std::string("ほのか"), std::string("a\"b';--")}) {

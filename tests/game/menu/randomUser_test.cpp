@@ -66,6 +66,13 @@ TEST(randomUser, NamePoolIsTheFixedListByteForByte) {
   EXPECT_EQ(std::set<std::string_view>(n.begin(), n.end()).size(), 247u);
 }
 
+TEST(randomUser, PrizeTablesOfTheThreeTiers) {
+  using Table = std::array<int32_t, 6>;
+  EXPECT_EQ(game::randomUser::prizes[0], (Table{100, 200, 350, 400, 500, 600}));
+  EXPECT_EQ(game::randomUser::prizes[1], (Table{700, 750, 800, 850, 900, 950}));
+  EXPECT_EQ(game::randomUser::prizes[2], (Table{1050, 1100, 1150, 1200, 1250, 1300}));
+}
+
 TEST(randomUser, StartHidesThePrizeFoundPanelAndOkOnly) {
   Screen s;
   for (const char* off : {"Prize", "FoundPanel", "PrizePanel", "Ok"})
