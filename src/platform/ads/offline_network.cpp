@@ -107,7 +107,12 @@ class Hub {
       prune();
       slots_.push_back(slot);
     }
-    return Subscription([slot] { slot->alive.store(false); });
+    return Subscription([slot] {
+      // Waits for a call in progress on another thread, so once the subscription is gone its
+      // handler is not running and never runs again. Recursive: a handler may end its own.
+      std::lock_guard lock(slot->call);
+      slot->alive.store(false);
+    });
   }
 
   template <class... Args>
@@ -119,12 +124,15 @@ class Hub {
       now = slots_;
     }
     // A handler may end another's subscription; that one then stays silent.
-    for (auto& s : now)
+    for (auto& s : now) {
+      std::lock_guard lock(s->call);
       if (s->alive.load()) s->fn(args...);
+    }
   }
 
  private:
   struct Slot {
+    std::recursive_mutex call;  // held while the handler runs
     std::atomic<bool> alive{true};
     std::function<Fn> fn;
   };

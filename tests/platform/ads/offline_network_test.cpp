@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -214,6 +216,53 @@ TEST(OfflineAds, EndedSubscriptionNeverRunsEvenWithItsEventQueued) {
   a.ads->raiseRewarded({});
   a.g.frames(1);
   EXPECT_EQ(later.size(), 1u);
+}
+
+// Ending a subscription on another thread while its handler runs waits for the handler, so
+// nothing of it runs once the subscription is gone.
+TEST(OfflineAds, SubscriptionEndedOnAnotherThreadWaitsForItsRunningHandler) {
+  AdGame a;
+  std::atomic<bool> handlerDone{false};
+  std::atomic<bool> doneWhenResetReturned{false};
+  int calls = 0;
+  engine::ads::Subscription sub;
+  std::thread other;
+  sub = a.ads->rewardedVideo().onRewarded([&](const engine::ads::Reward&) {
+    ++calls;
+    other = std::thread([&] {
+      sub.reset();
+      doneWhenResetReturned = handlerDone.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    handlerDone = true;
+  });
+  a.ads->raiseRewarded({});
+  a.g.frames(1);
+  other.join();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(doneWhenResetReturned) << "reset returned while the handler was still running";
+  a.ads->raiseRewarded({});
+  a.g.frames(1);
+  EXPECT_EQ(calls, 1);
+}
+
+// A handler may end its own subscription and another's while it runs.
+TEST(OfflineAds, HandlerEndingSubscriptionsDuringDeliveryGoesOnCleanly) {
+  AdGame a;
+  std::vector<std::string> heard;
+  engine::ads::Subscription first, second;
+  first = a.ads->rewardedVideo().onRewarded([&](const engine::ads::Reward&) {
+    heard.push_back("first");
+    first.reset();
+    second.reset();
+  });
+  second = a.ads->rewardedVideo().onRewarded(
+      [&](const engine::ads::Reward&) { heard.push_back("second"); });
+  a.ads->raiseRewarded({});
+  a.g.frames(1);
+  a.ads->raiseRewarded({});
+  a.g.frames(1);
+  EXPECT_EQ(heard, std::vector<std::string>{"first"});
 }
 
 TEST(OfflineAds, ShowingWhileAnOverlayIsUpKeepsTheSecondAdLoaded) {
