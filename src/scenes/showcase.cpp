@@ -189,7 +189,7 @@ void buildShowcase(engine::Scene& scene) {
     float x = -465.0f + 310.0f * static_cast<float>(i);
     GameObject& plate = ui::panel(scene, canvas, std::string(names[i].name) + "Plate", ui::kBottom,
                                   {x, 56}, {290, 72});
-    ui::label(scene, plate, names[i].name, names[i].text, ui::kCenter, {0, 0}, {280, 64}, 34);
+    ui::label(scene, plate, names[i].name, names[i].text, ui::kCenter, {0, 0}, {280, 64}, 28);
   }
   auto& click = canvas.addComponent<engine::AudioSource>();
   click.clip = clip("Click", engine::AudioClip::Kind::Click, 0.05f);

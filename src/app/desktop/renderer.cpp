@@ -89,6 +89,8 @@ void Renderer::release() {
   meshPrograms_.clear();
   glDeleteFramebuffers(3, blurFbo_);
   glDeleteTextures(3, blurTex_);
+  glDeleteFramebuffers(1, &finalFbo_);
+  glDeleteTextures(1, &finalTex_);
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &particleVao_);
   glDeleteBuffers(1, &particleVbo_);
@@ -248,6 +250,17 @@ void Renderer::ensureTargets(int w, int h) {
   glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+  // The mixed image at the view's size, for a view smaller than the window.
+  if (!finalFbo_) {
+    glGenFramebuffers(1, &finalFbo_);
+    glGenTextures(1, &finalTex_);
+  }
+  glBindTexture(GL_TEXTURE_2D, finalTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
   // A half-size and two quarter-size targets for the blurred copy.
   if (!blurFbo_[0]) {
     glGenFramebuffers(3, blurFbo_);
@@ -418,6 +431,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     Mat4 model;
     float alpha;
     float dist;
+    float reach;  // distance to the farthest point of its bounds
   };
   std::vector<Item> opaque, clear;
   Vec3 eye = cam->transform().position();
@@ -426,13 +440,19 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     const engine::Material& mat = *r->sharedMaterial();
     float alpha = std::clamp(mat.getFloat("_Transparency", 1.0f), 0.0f, 1.0f) * mat.color.w;
     if (alpha <= 0.001f) continue;
-    Item it{r, r->transform().localToWorld(), alpha, 0};
-    Vec3 c(it.model[3]);
-    it.dist = glm::dot(c - eye, c - eye);
+    Item it{r, r->transform().localToWorld(), alpha, 0, 0};
+    const Bounds& b = boundsOf(r->mesh.get());
+    Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));
+    float radius = glm::length(Vec3(it.model * engine::Vec4((b.hi - b.lo) * 0.5f, 0)));
+    it.dist = glm::length(c - eye);
+    it.reach = it.dist + radius;
     (alpha < 0.999f ? clear : opaque).push_back(it);
   }
   std::sort(clear.begin(), clear.end(),
             [](const Item& a, const Item& b) { return a.dist > b.dist; });
+  // Solid things nearest first, big ones (ground, road) last: what is hidden is never shaded.
+  std::sort(opaque.begin(), opaque.end(),
+            [](const Item& a, const Item& b) { return a.reach < b.reach; });
 
   Vec3 sunDir(0.3f, 0.8f, 0.2f);
   Vec3 sunColor(0);
@@ -655,8 +675,9 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
       glUniform2f(p_->bl.texel, texel[i][0], texel[i][1]);
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, fw, fh);
+    // Mixed at the view's own size; a smaller view is then stretched by a blit.
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? finalFbo_ : 0);
+    glViewport(0, 0, scaled ? w : fw, scaled ? h : fh);
     glUseProgram(p_->dof);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glActiveTexture(GL_TEXTURE1);
@@ -667,19 +688,13 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glDrawArrays(GL_TRIANGLES, 0, 3);
     drawCalls_ += 4;
     glBindVertexArray(0);
-  } else if (offscreen) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, post ? finalFbo_ : sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, fw, fh);
-    glBindVertexArray(emptyVao_);
-    glUseProgram(p_->halve);
-    glUniform1i(p_->hv.color, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
-    glBindVertexArray(0);
   }
 
   // Buffers of meshes nobody drew for a while go.

@@ -62,6 +62,7 @@ class Renderer {
   unsigned particleVao_ = 0, particleVbo_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  unsigned finalFbo_ = 0, finalTex_ = 0;
   unsigned blurFbo_[3] = {0, 0, 0}, blurTex_[3] = {0, 0, 0};  // half, quarter, quarter
   int targetW_ = 0, targetH_ = 0;
   int64_t frame_ = 0;
