@@ -80,6 +80,40 @@ Showroom withCar(std::function<void(Scene&, game::MyCamera&)> more = {}) {
   });
 }
 
+// The showroom scene picks its own callbacks; the classes keep these defaults.
+TEST(MyCameraTest, OwnedObjectsStartFromTheirDefaults) {
+  game::CamRotation r;
+  EXPECT_TRUE(r.Enable);
+  EXPECT_TRUE(r.GetInput);
+  EXPECT_FLOAT_EQ(r.Optimizer, 0.5f);
+  EXPECT_TRUE(r.Arrange);
+  EXPECT_TRUE(r.idleRotation);
+  EXPECT_TRUE(r.useCurrentLoc);
+  EXPECT_EQ(r.Frame, game::everyFrameOptions::FixedUpdate);
+  EXPECT_EQ(r.targetObject, nullptr);
+  EXPECT_EQ(r.targetOffset, Vec3(0, -0.75f, 0));
+  EXPECT_FLOAT_EQ(r.averageDistance, 8);
+  EXPECT_EQ(r.DistanceMinMax, Vec2(7, 12));
+  EXPECT_EQ(r.YLimit, Vec2(-3, 25));
+  EXPECT_EQ(r.sensivety, Vec2(200, 200));
+  EXPECT_EQ(r.zoomSpeed, 40);
+  EXPECT_FLOAT_EQ(r.zoomDampening, 5);
+  EXPECT_FLOAT_EQ(r.idleWait, 1);
+  EXPECT_FLOAT_EQ(r.idleSpeed, 200);
+  EXPECT_EQ(r.RoationMinMax, Vec2(47, 10.4f));
+
+  game::Rays rays;
+  EXPECT_EQ(rays.EventToSend, "");
+  EXPECT_EQ(rays.layer, 8);
+  EXPECT_EQ(rays.Tag, "Player");
+  EXPECT_EQ(rays.hitted, nullptr);
+  EXPECT_FLOAT_EQ(rays.refreshrate, 1);
+  EXPECT_EQ(rays.Frame, game::everyFrameOptions::FixedUpdate);
+  EXPECT_EQ(static_cast<int>(game::everyFrameOptions::Update), 0);
+  EXPECT_EQ(static_cast<int>(game::everyFrameOptions::LateUpdate), 1);
+  EXPECT_EQ(static_cast<int>(game::everyFrameOptions::FixedUpdate), 2);
+}
+
 TEST(MyCameraTest, GlidesIntoOrbitThenSitsOnItLookingAtTheTarget) {
   Showroom sr = withCar();
   int n = sr.settle();
