@@ -1,5 +1,8 @@
 #include "game/menu/giris.hpp"
 
+#include <cstdint>
+#include <limits>
+
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
@@ -23,7 +26,8 @@ void giris::SaveUserName() {
   std::string key = keys::User(usersCount);
   // Stored exactly as typed, the empty name included.
   store().setString(key, Username_textBox->text);
-  usersCount++;
+  // The count is a 32-bit integer; at its end it stays there rather than overflow.
+  if (usersCount < std::numeric_limits<int32_t>::max()) usersCount++;
   store().setInt(keys::UsersCount, usersCount);
   sceneManager().loadScene("1");
 }
