@@ -487,6 +487,18 @@ float icon(vec2 p, int id) {
   if (id == 12) return min(seg(p, vec2(0.0, 0.6), vec2(0.0, -0.6)),
                            min(seg(p, vec2(0.0, -0.6), vec2(-0.5, -0.1)),
                                seg(p, vec2(0.0, -0.6), vec2(0.5, -0.1)))) - t;  // arrow down
+  if (id == 13) {  // wheel: tyre, hub and spokes
+    float r = length(p);
+    float spokes = min(min(seg(p, vec2(-0.6, 0.0), vec2(0.6, 0.0)),
+                           seg(p, vec2(-0.3, -0.52), vec2(0.3, 0.52))),
+                       seg(p, vec2(-0.3, 0.52), vec2(0.3, -0.52))) - 0.07;
+    return min(min(abs(r - 0.75) - 0.15, r - 0.18), max(spokes, r - 0.7));
+  }
+  if (id == 14) {  // gauge: a dial and its needle
+    float r = length(p - vec2(0.0, -0.2));
+    float arc = max(abs(r - 0.7) - 0.1, -(p.y + 0.2));
+    return min(min(arc, seg(p, vec2(0.0, -0.2), vec2(0.4, 0.3)) - 0.09), r - 0.14);
+  }
   return length(p) - 0.7;  // anything else: a dot
 }
 // One build per kind of element (MODE 0 rounded rect, 1 text, 2 icon).

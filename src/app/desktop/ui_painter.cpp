@@ -52,9 +52,10 @@ UiPainter::Program& UiPainter::use(int mode) {
 }
 
 int UiPainter::iconId(const std::string& n) {
-  static const char* names[] = {"lock", "coin", "check", "arrow_left", "arrow_right", "close",
-                                "star", "play", "plus",  "minus",      "arrow_up",    "arrow_down"};
-  for (int i = 0; i < 12; ++i)
+  static const char* names[] = {"lock",     "coin",       "check", "arrow_left", "arrow_right",
+                                "close",    "star",       "play",  "plus",       "minus",
+                                "arrow_up", "arrow_down", "wheel", "gauge"};
+  for (int i = 0; i < 14; ++i)
     if (n == names[i]) return i + 1;
   if (n == "x" || n == "cross") return 6;
   if (n == "back") return 4;
