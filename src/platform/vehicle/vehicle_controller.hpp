@@ -41,7 +41,7 @@ class VehicleController : public Script {
 
   // ---- driver inputs, refreshed by a driver every frame ----
   float throttleInput = 0;    // 0..1
-  float brakePedal = 0;       // 0..1 of the spec's maximum brake torque
+  float brakePedal = 0;       // 0..1 of the car's maximum brake torque
   float steerInput = 0;       // -1 left .. 1 right
   bool nitrousInput = false;  // burn nitrous while held and the tank lasts
   void shiftUp();
@@ -92,7 +92,7 @@ class VehicleController : public Script {
   Rigidbody* body();
   VehicleDriver* driver();
 
-  std::vector<float> shiftPoints_;  // best upshift revs per gear, from the spec
+  std::vector<float> shiftPoints_;  // best upshift revs per gear, from the car's data
   Rigidbody* body_ = nullptr;
   VehicleDriver* driver_ = nullptr;
   AudioSource* engineSound_ = nullptr;
