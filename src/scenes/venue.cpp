@@ -415,7 +415,7 @@ engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
       break;
     case VehicleShape::Formula:
       s.grip = 1.8f;
-      s.dragArea = 0.9f;
+      s.dragArea = 0.6f;  // low enough for its power to reach its 330 km/h
       break;
     case VehicleShape::Minibus:
     case VehicleShape::Pickup:

@@ -58,6 +58,40 @@ TEST(VenueRace, CatalogueCarsHavePlausibleFigures) {
   }
 }
 
+TEST(VenueRace, CatalogueCarsAccelerateShiftingUpToTheirOwnCap) {
+  for (int i = 0; i < scenes::kVehicleCount; ++i) {
+    const auto& data = scenes::vehicleCatalogue()[static_cast<size_t>(i)];
+    testing_support::TestGame g([i](Scene& s) {
+      auto& car = s.createObject("car");
+      car.addComponent<engine::Rigidbody>();
+      car.addComponent<engine::VehicleController>().configure(
+          scenes::driveSpecOf(scenes::vehicleCatalogue()[static_cast<size_t>(i)]));
+    });
+    auto* c = g.object("car").getComponent<engine::VehicleController>();
+    c->throttleInput = 1;
+    float last = 0;
+    int lastGear = 1;
+    bool fell = false, geardown = false, wasShifting = false;
+    double t = 0;
+    for (; t < 60 && c->speedKmh() < data.topSpeedKmh - 2; t += 0.02) {
+      g.frames(1, 0.02);
+      // Only the pause of a gear change, without drive, may lose a little speed to drag.
+      if (!c->shifting() && !wasShifting && c->speedKmh() < last - 0.01f) fell = true;
+      geardown = geardown || c->gear() < lastGear;
+      wasShifting = c->shifting();
+      last = c->speedKmh();
+      lastGear = c->gear();
+    }
+    EXPECT_FALSE(fell) << data.label;
+    EXPECT_FALSE(geardown) << data.label;
+    EXPECT_GE(c->speedKmh(), data.topSpeedKmh - 2) << data.label << " after " << t << " s";
+    // Held there: the cap is not passed.
+    g.frames(250, 0.02);
+    EXPECT_NEAR(c->speedKmh(), data.topSpeedKmh, 2.0f) << data.label;
+    EXPECT_EQ(c->gear(), c->gearCount()) << data.label;
+  }
+}
+
 TEST(VenueRace, EveryVenueRunsARaceToItsResult) {
   for (int venue = 1; venue <= 8; ++venue) {
     testing_support::TestGame g(venues(), 40 + static_cast<uint64_t>(venue));
