@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "game/state/keys.hpp"
 #include "platform/core/number_text.hpp"
 #include "race_venue.hpp"
@@ -31,14 +36,34 @@ void holdHeat(engine::VehicleController* car, float heat) {
   car->setEngineHeat(heat);
 }
 
+// Notes every switch of its object, on or off, in one shared list.
+class Switches : public engine::Script {
+ public:
+  std::vector<std::string>* seen = nullptr;
+  void onEnable() override {
+    if (seen) seen->push_back("+" + gameObject().name());
+  }
+  void onDisable() override {
+    if (seen) seen->push_back("-" + gameObject().name());
+  }
+};
+
+void watch(Venue& v, std::vector<std::string>& seen, std::initializer_list<const char*> names) {
+  for (const char* n : names) v.g.object(n).addComponent<Switches>().seen = &seen;
+  seen.clear();
+}
+
 TEST(baslaAracec, ActivatesTheChosenCarAndOneOpponentWithTheThresholdOfTheTable) {
+  // The whole table, row by row.
+  const int table[20] = {100, 103, 105, 107, 109, 111, 113, 114, 115, 116,
+                         118, 118, 118, 118, 119, 119, 119, 120, 120, 120};
   struct Case {
     int secili;
     int threshold;
   };
-  for (Case c : {Case{0, 100}, Case{1, 103}, Case{7, 114}, Case{10, 118}, Case{13, 118},
-                 Case{14, 119}, Case{19, 120}}) {
-    Venue v;
+  for (int i = 0; i < 20; ++i) {
+    const Case c{i, table[i]};
+    Venue v({}, race_fixture::kVenueIndex, static_cast<uint64_t>(i + 1));
     v.store().setInt(keys::secili, c.secili);
     v.g.frames(1);
     EXPECT_EQ(v.setup().threshold(), c.threshold) << c.secili;
@@ -122,9 +147,11 @@ TEST(baslaAracec, FlagsAreOneInFourIndependentlyAndTheBonusGoesToTheOpponentTwoI
   const float baseTop = engine::VehicleSpec{}.topSpeed;
   const float baseTorque = engine::VehicleSpec{}.engineTorque;
   int player = 0, enemy = 0, both = 0, playerBonus = 0;
+  std::array<int, 20> rivals{};
   const int n = 2000;
   for (int i = 0; i < n; ++i) {
     v.reload();
+    ++rivals[static_cast<size_t>(v.setup().opponentIndex())];
     bool p = v.setup().playerFlag() == 1, e = v.setup().enemyFlag() == 1;
     player += p;
     enemy += e;
@@ -143,6 +170,8 @@ TEST(baslaAracec, FlagsAreOneInFourIndependentlyAndTheBonusGoesToTheOpponentTwoI
   EXPECT_NEAR(enemy, 500, 80);
   EXPECT_NEAR(both, 125, 45);
   EXPECT_NEAR(playerBonus, 667, 90);
+  // Every opponent alike, expected 100 each.
+  for (int r : rivals) EXPECT_NEAR(r, 100, 45);
 }
 
 TEST(baslaAracec, SpecialVenueRacesTheFixedOpponentWithThresholdZero) {
@@ -176,7 +205,20 @@ TEST(baslaAracec, ShortListsAndMissingPartsSkipTheirSteps) {
   Options few;
   few.opponents = 3;  // most draws point past the list
   Venue shortList(few, kVenueIndex, 5);
-  for (int i = 0; i < 30; ++i) shortList.reload();
+  int without = 0;
+  for (int i = 0; i < 30; ++i) {
+    shortList.reload();
+    const int d = shortList.setup().opponentIndex();
+    if (d < 3) {
+      ASSERT_NE(shortList.opponent(), nullptr);
+      EXPECT_EQ(shortList.opponent()->name(), "E" + std::to_string(d));
+    } else {
+      EXPECT_EQ(shortList.opponent(), nullptr) << d;
+      ++without;
+    }
+    EXPECT_EQ(shortList.setup().threshold(), 100);  // vehicle 0's, with or without a rival
+  }
+  EXPECT_GT(without, 0);
 
   Options bare;
   bare.controllers = false;
@@ -214,6 +256,100 @@ TEST(baslaAracec, UpgradesApplyOnceAndSwitchesEveryFrame) {
   EXPECT_FALSE(none.playerCar()->nitrous);
   float noneBonus = none.setup().bonusDraw() == 2 ? 10 : 0;
   EXPECT_EQ(none.playerCar()->topSpeed, engine::VehicleSpec{}.topSpeed + noneBonus);
+}
+
+TEST(baslaAracec, StartDrawsAndSwitchesInItsOrder) {
+  std::vector<std::string> seen;  // outlives the scenes that write to it
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    Venue v({}, race_fixture::kVenueIndex, seed);
+    v.store().setInt(keys::secili, 6);
+    // The set-up's start is the first to draw: the flags, the bonus, then the opponent.
+    engine::Random replay = v.g.engine.random();
+    const float playerFlag = static_cast<float>(replay.range(4));
+    const float enemyFlag = static_cast<float>(replay.range(4));
+    const int bonus = replay.range(3);
+    const int opponent = replay.range(20);
+    const std::string rival = "E" + std::to_string(opponent);
+    watch(v, seen,
+          {"bomSes", "bomSprit", "P6", rival.c_str(), "bomplayer", "bomalevp", "bompenemy",
+           "bompelve"});
+    v.g.frames(1);
+    EXPECT_EQ(v.setup().playerFlag(), playerFlag) << seed;
+    EXPECT_EQ(v.setup().enemyFlag(), enemyFlag) << seed;
+    EXPECT_EQ(v.setup().bonusDraw(), bonus) << seed;
+    EXPECT_EQ(v.setup().opponentIndex(), opponent) << seed;
+    const std::vector<std::string> want{"-bomSes",    "-bomSprit", "+P6",        "+" + rival,
+                                        "-bomplayer", "-bomalevp", "-bompenemy", "-bompelve"};
+    EXPECT_EQ(seen, want) << seed;
+  }
+}
+
+TEST(baslaAracec, ExplosionsSwitchTheirObjectsOnInOrder) {
+  std::vector<std::string> seen;  // outlives the scenes that write to it
+  Venue v;
+  v.g.frames(1);
+  reloadUntil(v, 1, 0);
+  watch(v, seen, {"bomplayer", "bomSes", "bomalevp", "bomSprit", "bompenemy", "bompelve"});
+  holdHeat(v.playerCar(), 150);
+  v.g.frames(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"+bomplayer", "+bomSes", "+bomalevp", "+bomSprit"}));
+
+  reloadUntil(v, 0, 1);
+  watch(v, seen, {"bomplayer", "bomSes", "bomalevp", "bomSprit", "bompenemy", "bompelve"});
+  holdHeat(v.playerCar(), 150);
+  v.g.frames(2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"+bompenemy", "+bomSes", "+bompelve"}));
+}
+
+TEST(baslaAracec, WritesTheFlagAndTheHeatToTheLogEveryFrame) {
+  Venue v;
+  v.g.frames(1);
+  reloadUntil(v, 3, -1);
+  holdHeat(v.playerCar(), 101.5f);
+  v.g.engine.log().clear();
+  v.g.frames(2);
+  std::vector<std::string> ours;
+  for (const std::string& l : v.g.engine.log().lines())
+    if (l.rfind("durmu", 0) == 0 || l.rfind("ısınma", 0) == 0) ours.push_back(l);
+  EXPECT_EQ(ours, (std::vector<std::string>{"durmu3", "ısınma101.5", "durmu3", "ısınma101.5"}));
+}
+
+TEST(baslaAracec, NanHeatBlowsNothingUp) {
+  Venue v;
+  v.g.frames(1);
+  reloadUntil(v, 1, 1);
+  const float top = v.playerCar()->topSpeed;
+  holdHeat(v.playerCar(), std::numeric_limits<float>::quiet_NaN());
+  v.g.frames(3);
+  EXPECT_FALSE(v.active("bomplayer"));
+  EXPECT_FALSE(v.active("bompenemy"));
+  EXPECT_EQ(v.playerCar()->topSpeed, top);
+  EXPECT_EQ(v.playerCar()->brakeInput, 0);
+}
+
+TEST(baslaAracec, SpecialVenueBlowsAFlaggedPlayerUpAtHeatZeroWhateverTheCar) {
+  Options o;
+  o.opponents = 21;
+  int flagged = 0;
+  for (uint64_t seed = 1; seed < 200 && flagged < 4; ++seed) {
+    Venue v(o, kSpecialIndex, seed);
+    const int secili = static_cast<int>(seed % 20);
+    v.store().setInt(keys::secili, secili);
+    // Every player car cold at 0 and held there.
+    for (int i = 0; i < 20; ++i)
+      holdHeat(race_fixture::controller(v.scene().findAny("P" + std::to_string(i))), 0);
+    v.g.frames(1);
+    ASSERT_EQ(v.opponent()->name(), "E20");
+    ASSERT_EQ(v.player()->name(), "P" + std::to_string(secili));
+    if (v.setup().playerFlag() != 1) {
+      EXPECT_FALSE(v.active("bomplayer"));
+      continue;
+    }
+    ++flagged;
+    EXPECT_TRUE(v.active("bomplayer")) << secili;
+    EXPECT_EQ(v.playerCar()->brakeInput, 600);
+  }
+  EXPECT_EQ(flagged, 4);
 }
 
 }  // namespace

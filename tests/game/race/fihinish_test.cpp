@@ -36,7 +36,9 @@ TEST(fihinish, ShowsPrizeAndBalanceAtStart) {
   Venue v;
   v.store().setFloat(keys::scor, 1000);
   v.store().setInt(keys::Randomprcie, 350);
+  v.g.engine.time().timeScale = 0.25f;  // left slowed by an earlier scene
   v.g.frames(1);
+  EXPECT_EQ(v.g.engine.time().timeScale, 1);
   EXPECT_EQ(textOf(v, "priceCount"), "350");
   EXPECT_EQ(textOf(v, "scoreText"), "1000");
   EXPECT_FALSE(v.active("finish"));
@@ -50,6 +52,7 @@ TEST(fihinish, PlayerFirstWinsOncePayingThePrizeOfThatMoment) {
     v.store().setFloat(keys::scor, 1000);
     v.store().setInt(keys::Randomprcie, 350);
     v.g.frames(2);
+    v.opponentCar()->startEngine();  // as from 2.5 s before the end of the countdown
     Bodies before = bodies(v);
     arrive(v, tag);
     EXPECT_EQ(v.store().getFloat(keys::scor), 1350) << tag;
@@ -59,6 +62,7 @@ TEST(fihinish, PlayerFirstWinsOncePayingThePrizeOfThatMoment) {
     EXPECT_FALSE(v.active("kaybettin"));
     EXPECT_FALSE(v.active("isim"));
     EXPECT_FALSE(v.playerCar()->engineRunning());
+    EXPECT_TRUE(v.opponentCar()->engineRunning());  // only the player's engine is killed
     EXPECT_EQ(v.g.engine.audio().listenerVolume(), 1);
     EXPECT_EQ(v.g.object("finishSound").getComponent<engine::AudioSource>()->playCount(), 1u);
     Bodies after = bodies(v);
@@ -116,7 +120,10 @@ TEST(fihinish, OpponentFirstLosesAndOnlyExactTagsDecide) {
 
 TEST(fihinish, AfterTheFinishHoldsKontrollerAwayAndSilencesTheHighRevs) {
   Venue v;
+  v.g.object("kontroller").transform().setPosition({1, 2, 3});
   v.g.frames(2);
+  // Racing: left where the scene put it.
+  EXPECT_EQ(v.g.object("kontroller").transform().position(), engine::Vec3(1, 2, 3));
   arrive(v, "Enemy");
   v.g.object("bomSprit").setActive(true);
   v.g.object("kontroller").transform().setPosition({1, 2, 3});
@@ -127,6 +134,13 @@ TEST(fihinish, AfterTheFinishHoldsKontrollerAwayAndSilencesTheHighRevs) {
   EXPECT_FALSE(v.opponentCar()->highRevsSound()->isPlaying());
   EXPECT_FALSE(v.playerCar()->highRevsSound()->isPlaying());
   EXPECT_FALSE(v.active("bomSprit"));
+  // Put back again and again, it is moved away on every frame.
+  for (int i = 0; i < 3; ++i) {
+    v.g.frames(10);
+    v.g.object("kontroller").transform().setPosition({0, 0, 5});
+    v.g.frames(1);
+    EXPECT_EQ(v.g.object("kontroller").transform().position(), engine::Vec3(-100, -100, -100));
+  }
 }
 
 TEST(fihinish, AdambulShowsPleaseWaitInAnyState) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "game/state/keys.hpp"
 #include "race_venue.hpp"
 
@@ -107,8 +110,13 @@ TEST(startTimer, NamesAreReadEveryFrame) {
   EXPECT_EQ(playerText.text, "Mehmet");
   EXPECT_EQ(enemyText.text, "Deniz");
   v.store().setString(keys::RandomName, "Ece");
+  v.store().setString(keys::User(1), "Zeynep");
   v.g.frames(1);
   EXPECT_EQ(enemyText.text, "Ece");
+  EXPECT_EQ(playerText.text, "Zeynep");
+  v.store().setInt(keys::UsersCount, 1);
+  v.g.frames(1);
+  EXPECT_EQ(playerText.text, "Ayse");
 
   // A huge stored count shows its highest name at once, frame after frame.
   v.store().setInt(keys::UsersCount, 2000000000);
@@ -127,6 +135,49 @@ TEST(startTimer, MissingCarsAndObjectsAreSkipped) {
   Venue v(o);
   v.g.frames(12 * 60);
   EXPECT_TRUE(v.timer().ended());
+}
+
+TEST(startTimer, ShortFirstFrameShowsTenAndTheLastSecondsKeepTheSoundOn) {
+  Venue v;
+  v.g.frames(1, 0.49);
+  EXPECT_EQ(shown(v), "10");
+  // Above 3 s nothing touches the listener volume; from 3 s on it is put back every frame.
+  v.g.engine.audio().setListenerVolume(0);
+  v.g.frames(1, 0.5);
+  EXPECT_EQ(v.g.engine.audio().listenerVolume(), 0);
+  v.g.frames(14, 0.5);  // 2.01 s left
+  ASSERT_LT(v.timer().remaining(), 3.0f);
+  v.g.engine.audio().setListenerVolume(0);
+  v.g.frames(1, 0.5);
+  EXPECT_EQ(v.g.engine.audio().listenerVolume(), 1);
+}
+
+TEST(startTimer, NanTimeFiresNoSwitch) {
+  Venue v;
+  v.g.frames(1, 0.5);
+  v.g.frames(1, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_TRUE(std::isnan(v.timer().remaining()));
+  // The remaining time stays NaN: nothing of the last seconds or the end ever comes.
+  v.g.frames(15 * 60);
+  for (const char* o : {"gerisayim", "mesale1", "mesale2", "y1", "y2", "y3", "kamera2", "vsBar"})
+    EXPECT_FALSE(v.active(o)) << o;
+  EXPECT_TRUE(v.active("kamera1"));
+  EXPECT_TRUE(v.active("box"));
+  EXPECT_FALSE(v.timer().ended());
+  EXPECT_FALSE(v.opponentCar()->engineRunning());
+}
+
+TEST(startTimer, StartsAfterTheRaceSetUpWhicheverIsMadeFirst) {
+  testing_support::TestGame g([](engine::Scene& s) {
+    s.createObject("early").addComponent<game::startTimer>();
+    race_fixture::build(s);
+  });
+  g.frames(1);
+  auto* early = g.object("early").getComponent<game::startTimer>();
+  ASSERT_NE(early->carsLo, nullptr);
+  ASSERT_NE(early->carsLoenemys, nullptr);
+  EXPECT_EQ(early->carsLo, g.scene().findWithTag("PlayerLog"));
+  EXPECT_EQ(early->carsLoenemys, g.scene().findWithTag("Enemya"));
 }
 
 }  // namespace
