@@ -1,5 +1,7 @@
 #include "platform/core/engine.hpp"
 
+#include <cmath>
+
 #include "platform/ads/ad_service.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -78,7 +80,7 @@ void Engine::fixedStep(Scene& scene) {
 }
 
 void Engine::frame(double dt) {
-  if (dt < 0) dt = 0;
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;  // a broken clock must not poison the time
   // 1. A requested load replaces the scene before anything else runs.
   scenes_.applyPending();
   // 2. This frame's input.

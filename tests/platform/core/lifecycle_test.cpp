@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,6 +229,13 @@ TEST(Time, FixedStepsPerFrameAndTheCap) {
   g.frames(1, 0.04);
   EXPECT_EQ(c->fixed, 1);
   EXPECT_FLOAT_EQ(g.engine.time().deltaTime, 0.02f);
+  // A frame time that is not a number counts as no time, and the steps go on afterwards.
+  g.engine.time().timeScale = 1;
+  c->fixed = 0;
+  g.frames(1, std::nan(""));
+  EXPECT_EQ(g.engine.time().deltaTime, 0.0f);
+  g.frames(1, 0.02);
+  EXPECT_EQ(c->fixed, 1);
 }
 
 TEST(Time, InvokeRepeatingFollowsDelayAndPeriodWhileTheScriptRuns) {
