@@ -541,9 +541,9 @@ void buildVenue(Scene& s, int venue) {
   timer.mesale1 = st.torches[0];
   timer.mesale2 = st.torches[1];
   timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
+  // The last seconds light a stripe under the names; it stays lit for the race.
   GameObject& gerisayim =
-      ui::panel(s, canvas, "gerisayim", ui::kCenter, {0, 250}, {420, 70}, ui::kAccentDark);
-  ui::label(s, gerisayim, "GetReady", "Get ready!", ui::kCenter, {0, 0}, {400, 60}, 40);
+      ui::panel(s, canvas, "gerisayim", ui::kTop, {0, -151}, {760, 8}, ui::kAccent, 4);
   timer.gerisayim = &gerisayim;
   GameObject& vsBar = ui::panel(s, canvas, "vsBar", ui::kTop, {0, -40}, {520, 56}, ui::kPanel);
   ui::label(s, vsBar, "Go", "GO!", ui::kCenter, {0, 0}, {500, 50}, 36, engine::TextAlign::Center,
