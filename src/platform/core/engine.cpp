@@ -87,6 +87,7 @@ void Engine::frame(double dt) {
   input_.readFrame();
   // 3. Time.
   time_.unscaledDeltaTime = static_cast<float>(dt);
+  if (!std::isfinite(time_.timeScale) || time_.timeScale < 0) time_.timeScale = 0;
   float scaled = static_cast<float>(dt) * time_.timeScale;
   time_.smoothDeltaTime =
       firstFrame_ ? scaled : time_.smoothDeltaTime + (scaled - time_.smoothDeltaTime) * 0.2f;

@@ -152,19 +152,20 @@ TEST(startTimer, ShortFirstFrameShowsTenAndTheLastSecondsKeepTheSoundOn) {
   EXPECT_EQ(v.g.engine.audio().listenerVolume(), 1);
 }
 
-TEST(startTimer, NanTimeFiresNoSwitch) {
+TEST(startTimer, ABrokenFrameTimeNeitherFiresNorStopsTheCountdown) {
+  // The engine turns a frame time that is not a number into no time, so the remaining time
+  // never becomes NaN: the frame changes nothing and the countdown goes on afterwards.
   Venue v;
   v.g.frames(1, 0.5);
   v.g.frames(1, std::numeric_limits<double>::quiet_NaN());
-  EXPECT_TRUE(std::isnan(v.timer().remaining()));
-  // The remaining time stays NaN: nothing of the last seconds or the end ever comes.
-  v.g.frames(15 * 60);
+  EXPECT_FLOAT_EQ(v.timer().remaining(), 9.5f);
   for (const char* o : {"gerisayim", "mesale1", "mesale2", "y1", "y2", "y3", "kamera2", "vsBar"})
     EXPECT_FALSE(v.active(o)) << o;
   EXPECT_TRUE(v.active("kamera1"));
-  EXPECT_TRUE(v.active("box"));
-  EXPECT_FALSE(v.timer().ended());
-  EXPECT_FALSE(v.opponentCar()->engineRunning());
+  v.g.frames(20, 0.5);
+  EXPECT_TRUE(v.timer().ended());
+  EXPECT_TRUE(v.active("vsBar"));
+  EXPECT_TRUE(v.opponentCar()->engineRunning());
 }
 
 TEST(startTimer, StartsAfterTheRaceSetUpWhicheverIsMadeFirst) {
