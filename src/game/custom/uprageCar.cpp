@@ -13,9 +13,6 @@ namespace {
 // The debug word of each upgrade, by number (kWords[0] is upgrade 1).
 constexpr const char* kWords[5] = {"birinci", "ikinci", "üçüncü", "dördüncü", "beşinci"};
 
-void setActive(engine::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
 }  // namespace
 
 void uprageCar::start() {

@@ -9,12 +9,6 @@
 
 namespace game {
 
-namespace {
-void setActive(engine::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-}  // namespace
-
 selectMoto::selectMoto() {
   motoz[18] = 64000;
   motoz[19] = 100000;

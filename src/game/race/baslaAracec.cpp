@@ -19,17 +19,9 @@ constexpr int kSpecialOpponent = 20;
 constexpr std::array<int, 20> kThresholds{100, 103, 105, 107, 109, 111, 113, 114, 115, 116,
                                           118, 118, 118, 118, 119, 119, 119, 120, 120, 120};
 
-void setActive(engine::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
 // The element at i, or nothing when the list is too short.
 engine::GameObject* at(const std::vector<engine::GameObject*>& list, int i) {
   return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : nullptr;
-}
-
-engine::VehicleController* controllerOf(engine::GameObject* o) {
-  return o ? o->getComponent<engine::VehicleController>() : nullptr;
 }
 
 }  // namespace
@@ -68,8 +60,8 @@ void baslaAracec::start() {
 
   carsLoenemys = findWithTag("Enemya");
   carsLo = findWithTag("PlayerLog");
-  uprageCars = controllerOf(carsLo);
-  Enemys = controllerOf(carsLoenemys);
+  uprageCars = engine::componentOf<engine::VehicleController>(carsLo);
+  Enemys = engine::componentOf<engine::VehicleController>(carsLoenemys);
 
   engine::VehicleController* bonus = randomRancer == 2 ? uprageCars : Enemys;
   if (bonus) {

@@ -13,18 +13,6 @@ namespace game {
 
 namespace {
 
-void setActive(engine::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
-engine::VehicleController* controllerOf(engine::GameObject* o) {
-  return o ? o->getComponent<engine::VehicleController>() : nullptr;
-}
-
-engine::Rigidbody* bodyOf(engine::GameObject* o) {
-  return o ? o->getComponent<engine::Rigidbody>() : nullptr;
-}
-
 void stopHighRevs(engine::VehicleController* c) {
   if (c && c->highRevsSound()) c->highRevsSound()->stop();
 }
@@ -51,8 +39,8 @@ void fihinish::start() {
 void fihinish::update() {
   enemy = findWithTag("Enemya");
   player = findWithTag("PlayerLog");
-  uprageCarsf = controllerOf(player);
-  uprageCarEnemysf = controllerOf(enemy);
+  uprageCarsf = engine::componentOf<engine::VehicleController>(player);
+  uprageCarEnemysf = engine::componentOf<engine::VehicleController>(enemy);
 
   if (kanvaskapat == 1) {
     if (kontroller) kontroller->transform().setPosition({-100, -100, -100});
@@ -63,8 +51,8 @@ void fihinish::update() {
 }
 
 void fihinish::slowBoth() {
-  engine::Rigidbody* p = bodyOf(player);
-  engine::Rigidbody* e = bodyOf(enemy);
+  engine::Rigidbody* p = engine::componentOf<engine::Rigidbody>(player);
+  engine::Rigidbody* e = engine::componentOf<engine::Rigidbody>(enemy);
   if (p) p->drag += 0.6f;
   if (e) e->drag += 0.6f;
   if (p) p->mass += 9000;

@@ -10,18 +10,6 @@
 
 namespace game {
 
-namespace {
-
-void setActive(engine::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
-engine::VehicleController* controllerOf(engine::GameObject* o) {
-  return o ? o->getComponent<engine::VehicleController>() : nullptr;
-}
-
-}  // namespace
-
 void startTimer::start() {
   audio().setListenerVolume(1);
 
@@ -39,8 +27,8 @@ void startTimer::start() {
 
   carsLoenemys = findWithTag("Enemya");
   carsLo = findWithTag("PlayerLog");
-  uprageCars = controllerOf(carsLo);
-  uprageCarEnemys = controllerOf(carsLoenemys);
+  uprageCars = engine::componentOf<engine::VehicleController>(carsLo);
+  uprageCarEnemys = engine::componentOf<engine::VehicleController>(carsLoenemys);
 
   if (uprageCarEnemys) uprageCarEnemys->killEngine();
 

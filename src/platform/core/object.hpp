@@ -241,6 +241,17 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Switches an object that a scene may have left unset; nothing happens for none.
+inline void setActive(GameObject* obj, bool on) {
+  if (obj) obj->setActive(on);
+}
+
+// The component T of an object that a scene may have left unset.
+template <class T>
+T* componentOf(const GameObject* obj) {
+  return obj ? obj->getComponent<T>() : nullptr;
+}
+
 template <class T>
 T* Component::getComponent() const {
   return owner_->getComponent<T>();
