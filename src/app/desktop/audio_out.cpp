@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
@@ -11,6 +13,7 @@
 namespace app::desktop {
 
 using Kind = engine::AudioClip::Kind;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,16 +30,31 @@ struct Noise {
 };
 
 // A tone with a quick attack and an exponential tail, added into `out` from `start` seconds.
+// The oscillator and the tail advance by one multiplication a sample instead of a sin() and an
+// exp() for every harmonic.
 void tone(std::vector<float>& out, int rate, double start, double dur, double freq, float amp,
           double decay, int harmonics = 3) {
   size_t a = static_cast<size_t>(start * rate);
   size_t n = static_cast<size_t>(dur * rate);
+  const double w = kTau * freq / rate;
+  const double rc = std::cos(w), rs = std::sin(w), fall = std::exp(-decay / rate);
+  double c = 1, sn = 0, tail = 1;  // cos and sin of the phase; exp(-t * decay)
   for (size_t i = 0; i < n && a + i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
-    double env = std::min(1.0, t / 0.004) * std::exp(-t * decay) * std::min(1.0, (dur - t) / 0.01);
-    double v = 0;
-    for (int h = 1; h <= harmonics; ++h) v += std::sin(kTau * freq * h * t) / (h * h);
+    double env = std::min(1.0, t / 0.004) * tail * std::min(1.0, (dur - t) / 0.01);
+    // sin(h x) for h = 1, 2, ... by sin((h + 1) x) = 2 cos(x) sin(h x) - sin((h - 1) x).
+    double v = 0, prev = 0, cur = sn;
+    for (int h = 1; h <= harmonics; ++h) {
+      v += cur / (h * h);
+      double next = 2 * c * cur - prev;
+      prev = cur;
+      cur = next;
+    }
     out[a + i] += static_cast<float>(v * env * amp);
+    double nc = c * rc - sn * rs;
+    sn = sn * rc + c * rs;
+    c = nc;
+    tail *= fall;
   }
 }
 
@@ -59,8 +77,15 @@ std::vector<float> synthesizeClip(Kind kind, float length, int rate) {
       float lp = 0;
       for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / rate;
-        double v = 0;
-        for (int h = 1; h <= partials; ++h) v += std::sin(kTau * f0 * h * t + h * 0.7) / h;
+        // Partial h is sin(h * y): one sin() and cos() a sample, the rest by recurrence.
+        double y = kTau * f0 * t + 0.7;
+        double c2 = 2 * std::cos(y), prev = 0, cur = std::sin(y), v = 0;
+        for (int h = 1; h <= partials; ++h) {
+          v += cur / h;
+          double next = c2 * cur - prev;
+          prev = cur;
+          cur = next;
+        }
         // The firing of the cylinders: a throb at half the fundamental.
         double throb = 0.75 + 0.25 * std::sin(kTau * f0 * 0.5 * t);
         lp += (noise.next() - lp) * 0.1f;
@@ -237,16 +262,38 @@ SDL_AudioDeviceID openDevice(Mixer* mixer, int& rate) {
 }
 }  // namespace
 
+bool soundOutputLikely(std::string& reason) {
+  // A driver asked for by name is the user's call.
+  if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
+  if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
+  std::error_code ec;
+  if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
+    for (const char* sock : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(xdg) / sock, ec)) return true;
+  if (fs::exists("/run/pulse/native", ec)) return true;
+  // ALSA playback devices are named pcmC<card>D<device>p.
+  for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (n.rfind("pcm", 0) == 0 && n.back() == 'p') return true;
+  }
+  reason = "no playback device under /dev/snd and no PulseAudio or PipeWire server";
+  return false;
+}
+
 AudioOutput::AudioOutput(engine::Log& log) {
   mixer_ = std::make_unique<Mixer>(48000);
   int rate = 48000;
   std::string reason;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    init_ = true;
-    device_ = openDevice(mixer_.get(), rate);
-    if (!device_) reason = SDL_GetError();
-  } else {
-    reason = SDL_GetError();
+  // Without anything to play through, alsa-lib would print a burst of "cannot find card" lines
+  // before SDL gave up; go straight to the dummy driver instead.
+  if (soundOutputLikely(reason)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      init_ = true;
+      device_ = openDevice(mixer_.get(), rate);
+      if (!device_) reason = SDL_GetError();
+    } else {
+      reason = SDL_GetError();
+    }
   }
   if (!device_) {
     if (init_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -261,26 +308,50 @@ AudioOutput::AudioOutput(engine::Log& log) {
     log.notice("No sound device (" + (reason.empty() ? std::string("none found") : reason) +
                "); the game plays silently through SDL's dummy audio driver.");
   }
-  for (Kind k : {Kind::Engine, Kind::HighRevs, Kind::Click, Kind::Explosion, Kind::Countdown,
-                 Kind::Win, Kind::Lose, Kind::Music, Kind::Custom})
-    clip(k, 1.0f);
+  synth_ = std::thread([this] { synthLoop(); });
   if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioOutput::~AudioOutput() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (init_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard<std::mutex> lock(clipsMu_);
+    stopping_ = true;
+  }
+  clipsCv_.notify_all();
+  if (synth_.joinable()) synth_.join();
 }
 
-Samples AudioOutput::clip(Kind kind, float length) {
+void AudioOutput::synthLoop() {
+  std::unique_lock<std::mutex> lock(clipsMu_);
+  for (;;) {
+    clipsCv_.wait(lock, [&] { return stopping_ || !wanted_.empty(); });
+    if (stopping_) return;
+    auto [key, length] = wanted_.front();
+    wanted_.pop_front();
+    lock.unlock();
+    auto s = std::make_shared<const std::vector<float>>(
+        synthesizeClip(static_cast<Kind>(key.first), length, mixer_->rate()));
+    lock.lock();
+    clips_[key] = std::move(s);
+    clipsCv_.notify_all();
+  }
+}
+
+Samples AudioOutput::clip(Kind kind, float length, bool wait) {
   // Only the countdown's shape depends on the clip's length.
-  int ms = kind == Kind::Countdown ? static_cast<int>(std::lround(length * 10)) : 0;
-  auto key = std::make_pair(static_cast<int>(kind), ms);
+  int tenths = kind == Kind::Countdown ? static_cast<int>(std::lround(length * 10)) : 0;
+  ClipKey key(static_cast<int>(kind), tenths);
+  std::unique_lock<std::mutex> lock(clipsMu_);
   auto it = clips_.find(key);
-  if (it != clips_.end()) return it->second;
-  auto s = std::make_shared<const std::vector<float>>(synthesizeClip(kind, length, mixer_->rate()));
-  clips_.emplace(key, s);
-  return s;
+  if (it == clips_.end()) {
+    clips_.emplace(key, nullptr);
+    wanted_.emplace_back(key, length);
+    clipsCv_.notify_all();
+  }
+  if (wait) clipsCv_.wait(lock, [&] { return stopping_ || clips_[key] != nullptr; });
+  return clips_[key];
 }
 
 void AudioOutput::update(engine::Engine& engine, const engine::Camera* listener) {
@@ -299,6 +370,7 @@ void AudioOutput::update(engine::Engine& engine, const engine::Camera* listener)
       v.key = s->gameObject().id() * 64 + slot;
       v.playCount = s->playCount();
       v.samples = clip(s->clip->kind, s->clip->length);
+      if (!v.samples) continue;  // joins once its clip is made
       v.volume = std::clamp(s->volume, 0.0f, 1.0f);
       if (s->spatial && listener) {
         float d = glm::length(s->transform().position() - ear);

@@ -1,10 +1,14 @@
 #pragma once
 // Sound: clips synthesised from their kind, and a mixer fed once a frame with a copy of the
 // scene's playing sources. The SDL callback only ever sees that copy.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,9 +66,14 @@ class Mixer {
   size_t playingCount_ = 0;
 };
 
+// Whether there is anything to play through: a playback device under /dev/snd, a PulseAudio or
+// PipeWire socket, or a driver named in SDL_AUDIODRIVER. False with the reason otherwise.
+bool soundOutputLikely(std::string& reason);
+
 class AudioOutput {
  public:
   // Opens the default sound device, or SDL's dummy driver (said once in the log) without one.
+  // Clips are synthesised on a worker thread the first time a source plays them.
   explicit AudioOutput(engine::Log& log);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
@@ -74,15 +83,24 @@ class AudioOutput {
   void update(engine::Engine& engine, const engine::Camera* listener);
   bool dummy() const { return dummy_; }
   bool open() const { return device_ != 0; }
+  // The clip's samples, or null while the worker is still making them (asked for on the first
+  // call). `wait` blocks until they are there.
+  Samples clip(engine::AudioClip::Kind kind, float length, bool wait = false);
 
  private:
-  Samples clip(engine::AudioClip::Kind kind, float length);
+  using ClipKey = std::pair<int, int>;
+  void synthLoop();
 
   std::unique_ptr<Mixer> mixer_;
   uint32_t device_ = 0;
   bool dummy_ = false;
   bool init_ = false;
-  std::map<std::pair<int, int>, Samples> clips_;
+  std::mutex clipsMu_;
+  std::condition_variable clipsCv_;
+  std::map<ClipKey, Samples> clips_;  // a null entry: asked for, not made yet
+  std::deque<std::pair<ClipKey, float>> wanted_;
+  bool stopping_ = false;
+  std::thread synth_;
 };
 
 }  // namespace app::desktop

@@ -109,6 +109,17 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
       s.fonts = std::make_unique<desktop::FontSet>(engine.log());
       s.renderer = std::make_unique<desktop::Renderer>();
       s.ui = std::make_unique<desktop::UiPainter>(*s.fonts);
+      // A software renderer gets the cheaper drawing while it runs live: a smaller 3D view and
+      // blob shadows. A screenshot has all the time it needs. Set before init, which builds
+      // the shaders for it.
+      const std::string& r = s.window.glRenderer();
+      bool software =
+          !shot && (r.find("llvmpipe") != std::string::npos ||
+                    r.find("softpipe") != std::string::npos || r.find("SWR") != std::string::npos);
+      s.renderer->setRenderScale(o.renderScale > 0 ? o.renderScale
+                                 : software        ? kSoftwareRenderScale
+                                                   : 1.0f);
+      s.renderer->setShadowMaps(!software);
       if (!s.renderer->init(err) || !s.ui->init(err)) status = kDesktopNoVideo;
     }
     if (status == kDesktopOk) status = runLoop(s, engine, o, err);
@@ -127,16 +138,6 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
   const int lastFrame = shot ? (o.frames > 0 ? o.frames : kDefaultScreenshotFrames) : o.benchFrames;
   int status = kDesktopOk;
   {
-    // A software renderer gets the cheaper drawing while it runs live: a smaller 3D view and
-    // blob shadows. A screenshot has all the time it needs.
-    const std::string& r = s.window.glRenderer();
-    bool software =
-        !shot && (r.find("llvmpipe") != std::string::npos ||
-                  r.find("softpipe") != std::string::npos || r.find("SWR") != std::string::npos);
-    s.renderer->setRenderScale(o.renderScale > 0 ? o.renderScale
-                               : software        ? kSoftwareRenderScale
-                                                 : 1.0f);
-    s.renderer->setShadowMaps(!software);
     engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer() + ", 3D at " +
                        std::to_string(s.renderer->renderScale()) + " scale");
     if (!shot) {

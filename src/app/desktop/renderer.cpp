@@ -47,7 +47,7 @@ struct Renderer::MeshProgram {
 };
 
 struct Renderer::Programs {
-  GLuint depth = 0, sky = 0, particles = 0, halve = 0, blur = 0, dof = 0, blob = 0;
+  GLuint depth = 0, sky = 0, particles = 0, halve = 0, blur = 0, dof = 0, blob = 0, stretch = 0;
   struct {
     GLint model, viewProj, strength;
   } bb;
@@ -66,6 +66,7 @@ struct Renderer::Programs {
   struct {
     GLint color, blur;
   } df;
+  GLint stretchColor = -1;
 };
 
 Renderer::~Renderer() {
@@ -80,7 +81,8 @@ void Renderer::release() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
-  for (GLuint prog : {p_->depth, p_->sky, p_->particles, p_->halve, p_->blur, p_->dof, p_->blob})
+  for (GLuint prog :
+       {p_->depth, p_->sky, p_->particles, p_->halve, p_->blur, p_->dof, p_->blob, p_->stretch})
     glDeleteProgram(prog);
   for (auto& [k, mp] : meshPrograms_) {
     glDeleteProgram(mp->prog);
@@ -112,7 +114,8 @@ bool Renderer::init(std::string& error) {
                             {&p->particles, "particles"},
                             {&p->blur, "blur"},
                             {&p->dof, "dof"},
-                            {&p->blob, "blob"}}) {
+                            {&p->blob, "blob"},
+                            {&p->stretch, "stretch"}}) {
     *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error,
                            std::string_view(name) == "blur" ? "#define TAPS 9\n" : "");
     if (!*slot) return false;
@@ -139,6 +142,7 @@ bool Renderer::init(std::string& error) {
   p->bb = {bb.at("uModel"), bb.at("uViewProj"), bb.at("uStrength")};
   Loc df{p->dof};
   p->df = {df.at("uColor"), df.at("uBlur")};
+  p->stretchColor = Loc{p->stretch}.at("uColor");
 
   glGenVertexArrays(1, &emptyVao_);
 
@@ -181,13 +185,15 @@ bool Renderer::init(std::string& error) {
 }
 
 Renderer::MeshProgram& Renderer::meshProgram(int pattern, bool matte, int points) {
-  int key = (pattern * 2 + (matte ? 1 : 0)) * 5 + points;
+  const bool shadows = shadowMaps_;
+  int key = ((pattern * 2 + (matte ? 1 : 0)) * 5 + points) * 2 + (shadows ? 1 : 0);
   auto it = meshPrograms_.find(key);
   if (it != meshPrograms_.end()) return *it->second;
   auto* mp = new MeshProgram();
   meshPrograms_[key] = mp;
   std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define MATTE " +
-                        (matte ? "1" : "0") + "\n#define POINTS " + std::to_string(points) + "\n";
+                        (matte ? "1" : "0") + "\n#define POINTS " + std::to_string(points) +
+                        "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
   mp->prog = compileProgram(GlslTarget::Desktop330, shaderBody("mesh"), error_, defines);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
@@ -582,7 +588,10 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     use(m);
     const GpuMesh& g = meshFor(it.r->mesh.get());
     glm::mat3 n3(it.model);
-    glm::mat3 nm = std::abs(glm::determinant(n3)) > 1e-12f ? glm::transpose(glm::inverse(n3)) : n3;
+    const float det = glm::determinant(n3);
+    glm::mat3 nm = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(n3)) : n3;
+    // Meshes wind their front faces clockwise; a mirroring transform turns them round.
+    glFrontFace(det < 0 ? GL_CCW : GL_CW);
     glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glUniformMatrix3fv(m.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform4fv(m.color, 1, glm::value_ptr(mat.color));
@@ -596,7 +605,12 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   };
+  // Solid meshes show their front faces only: the backs are hidden behind them anyway.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   for (const Item& it : opaque) drawItem(it);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 
   if (!shadowMaps_) drawBlobs(*scene, viewProj);
 
@@ -690,10 +704,19 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glBindVertexArray(0);
   }
   if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, post ? finalFbo_ : sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Drawn as a rectangle with straight texture coordinates rather than blitted: software
+    // renderers stretch it noticeably faster that way.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, fw, fh);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(p_->stretch);
+    glUniform1i(p_->stretchColor, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, post ? finalTex_ : sceneColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
     ++drawCalls_;
   }
 

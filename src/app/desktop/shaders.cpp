@@ -11,6 +11,10 @@ namespace {
 // ---- meshes: sun, ambient, gloss, metal, patterns, shadows, fog ----
 
 const char* kMeshVs = R"(
+// Shadow maps (SHADOWS 1) or none (0: blobs are drawn under the cars instead).
+#ifndef SHADOWS
+#define SHADOWS 1
+#endif
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -21,22 +25,32 @@ uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if SHADOWS
 out vec4 vLight;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
+#if SHADOWS
   vLight = uLightViewProj * w;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFs = R"(
+#ifndef SHADOWS
+#define SHADOWS 1
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#if SHADOWS
 in vec4 vLight;
+uniform sampler2DShadow uShadow;
+#endif
 uniform vec4 uColor;
 uniform float uGloss;
 uniform vec2 uShininess;  // the highlight's exponent and its scale
@@ -54,7 +68,6 @@ uniform float uFogDensity;
 uniform vec3 uEye;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
-uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform vec3 uViewDir;
 uniform vec3 uFocus;
@@ -194,6 +207,9 @@ vec4 patternAt(vec2 uv, vec3 base) {
 }
 
 float shadowAt(vec3 n) {
+#if !SHADOWS
+  return 1.0;
+#else
   if (uShadowTexel <= 0.0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -203,6 +219,7 @@ float shadowAt(vec3 n) {
   float s = texture(uShadow, vec3(p.xy + vec2(-r, r * 0.5), p.z - bias));
   s += texture(uShadow, vec3(p.xy + vec2(r, -r * 0.5), p.z - bias));
   return s * 0.5;
+#endif
 }
 
 void main() {
@@ -303,9 +320,22 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(
-in vec2 vUv;
+// The view ray is affine across the screen (far-plane point minus near-plane point), so the
+// vertices work it out and the pixels only normalise it.
+const char* kSkyVs = R"(
 uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
@@ -315,14 +345,22 @@ uniform vec3 uSunColor;
 uniform float uFarBlur;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 d = normalize(vRay);
   vec3 col;
   if (d.y >= 0.0) {
     col = mix(uSkyHorizon, uSkyTop, pow(d.y, 0.6));
+    // The sun's disc and glow, s^900 and s^12, by squaring.
     float s = max(dot(d, uSunDir), 0.0);
-    col += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.12);
+    float s2 = s * s;
+    float s4 = s2 * s2;
+    float s8 = s4 * s4;
+    float s128 = s8 * s8;
+    s128 *= s128;
+    s128 *= s128;
+    s128 *= s128;
+    float s256 = s128 * s128;
+    float s512 = s256 * s256;
+    col += uSunColor * (s512 * s256 * s128 * s4 * 2.0 + s8 * s4 * 0.12);
   } else {
     col = mix(uFogColor, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
   }
@@ -387,6 +425,26 @@ void main() {
   fragColor = vec4(s / 10.0, 1.0);
 #endif
 }
+)";
+
+// ---- the smaller 3D view stretched over the window ----
+
+const char* kStretchVs = R"(
+NOPERSPECTIVE out vec2 vUv;
+void main() {
+  // Two triangles of a rectangle: corners 0 1 2, 2 1 3.
+  int k = gl_VertexID == 3 ? 2 : gl_VertexID == 4 ? 1 : gl_VertexID == 5 ? 3 : gl_VertexID;
+  vec2 c = vec2(float(k & 1), float((k >> 1) & 1));
+  vUv = c;
+  gl_Position = vec4(c * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFs = R"(
+NOPERSPECTIVE in vec2 vUv;
+uniform sampler2D uColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uColor, vUv).rgb, 1.0); }
 )";
 
 const char* kDofFs = R"(
@@ -524,10 +582,11 @@ void main() {
 const std::vector<ShaderBody> kBodies = {
     {"mesh", kMeshVs, kMeshFs},
     {"depth", kDepthVs, kDepthFs},
-    {"sky", kFullscreenVs, kSkyFs},
+    {"sky", kSkyVs, kSkyFs},
     {"particles", kParticleVs, kParticleFs},
     {"blur", kFullscreenVs, kBlurFs},
     {"dof", kFullscreenVs, kDofFs},
+    {"stretch", kStretchVs, kStretchFs},
     {"ui", kUiVs, kUiFs},
     {"blob", kBlobVs, kBlobFs},
 };
@@ -565,9 +624,10 @@ std::string shaderSource(GlslTarget target, bool fragment, std::string_view body
                          std::string_view defines) {
   std::string s;
   if (target == GlslTarget::Desktop330) {
-    s = "#version 330 core\n";
+    s = "#version 330 core\n#define NOPERSPECTIVE noperspective\n";
   } else {
-    s = "#version 300 es\n";
+    // GLSL ES 3.00 has no noperspective; with w = 1 smooth is the same.
+    s = "#version 300 es\n#define NOPERSPECTIVE\n";
     s += fragment ? "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                     "precision highp sampler2DShadow;\n"
                   : "precision highp float;\nprecision highp int;\n";

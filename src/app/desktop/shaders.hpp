@@ -15,7 +15,8 @@ struct ShaderBody {
   const char* fragment;
 };
 
-// Every program of the renderer: "mesh", "depth", "sky", "particles", "blur", "dof", "ui".
+// Every program of the renderer: "mesh", "depth", "sky", "particles", "blur", "dof", "stretch",
+// "ui", "blob".
 const std::vector<ShaderBody>& shaderBodies();
 const ShaderBody& shaderBody(std::string_view name);
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,7 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
   std::vector<std::string> builds = {""};
   for (int p = 1; p <= 16; ++p) builds.push_back("#define PATTERN " + std::to_string(p) + "\n");
   builds.push_back("#define MATTE 1\n#define POINTS 3\n");
+  builds.push_back("#define SHADOWS 0\n#define PATTERN 3\n");
   builds.push_back("#define MODE 1\n");
   builds.push_back("#define MODE 2\n");
   builds.push_back("#define TAPS 1\n");
@@ -278,6 +282,58 @@ TEST(DesktopAudio, MixerFollowsPitchVolumeAndStops) {
   mixer.mix(out.data(), 4800, 2);
   mixer.mix(out.data(), 4800, 2);
   EXPECT_EQ(mixer.playing(), 0u);
+}
+
+TEST(DesktopAudio, ClipsAreMadeOnTheWorkerWhenFirstAsked) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(0), 0);
+  engine::Log log;
+  {
+    app::desktop::AudioOutput out(log);
+    // Asked for once, made once; the same samples as synthesising them directly.
+    auto first = out.clip(Kind::Countdown, 4.0f, true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, app::desktop::synthesizeClip(Kind::Countdown, 4.0f, 48000));
+    EXPECT_EQ(out.clip(Kind::Countdown, 4.0f), first);
+    // Another length of countdown is another clip.
+    auto longer = out.clip(Kind::Countdown, 6.0f, true);
+    ASSERT_TRUE(longer);
+    EXPECT_GT(longer->size(), first->size());
+  }
+  SDL_Quit();
+}
+
+TEST(DesktopAudio, NoSoundDeviceMeansDummyDriverQuietlyAndOneNotice) {
+  std::string why;
+  if (app::desktop::soundOutputLikely(why)) GTEST_SKIP() << "this machine has a sound output";
+  EXPECT_FALSE(why.empty());
+  // Whatever alsa-lib would print goes to stderr; catch it in a file.
+  fs::path errFile = fs::temp_directory_path() / ("sd_stderr_" + std::to_string(getpid()));
+  std::fflush(stderr);
+  int saved = dup(2);
+  FILE* f = std::fopen(errFile.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  dup2(fileno(f), 2);
+  engine::Log log;
+  bool dummy = false;
+  SDL_SetMainReady();
+  if (SDL_Init(0) == 0) {
+    app::desktop::AudioOutput out(log);
+    dummy = out.dummy();
+  }
+  SDL_Quit();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(f);
+  std::ifstream in(errFile);
+  std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(errFile);
+  EXPECT_TRUE(dummy);
+  EXPECT_EQ(printed.find("ALSA"), std::string::npos) << printed;
+  int notices = 0;
+  for (const std::string& l : log.lines()) notices += l.find("plays silently") != std::string::npos;
+  EXPECT_EQ(notices, 1);
 }
 
 // ---- input ----
