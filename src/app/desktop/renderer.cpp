@@ -525,7 +525,10 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   glViewport(0, 0, w, h);
   Vec4 bg = cam->background;
   glClearColor(bg.x, bg.y, bg.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A view over the whole target gets every pixel from a mesh or the sky, so only the depth
+  // needs clearing.
+  const bool whole = vx == 0 && vy == 0 && vw == w && vh == h;
+  glClear(whole ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(vx, vy, vw, vh);
 
   // Depth of field settings for the solid pass, which keeps each pixel's blur in its alpha.

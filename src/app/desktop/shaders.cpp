@@ -453,7 +453,8 @@ uniform sampler2D uColor;
 uniform sampler2D uBlur;
 out vec4 fragColor;
 void main() {
-  vec4 sharp = texture(uColor, vUv);
+  // The sharp view is drawn at this pass's size: its own texel, no filtering.
+  vec4 sharp = texelFetch(uColor, ivec2(gl_FragCoord.xy), 0);
   vec3 soft = texture(uBlur, vUv).rgb;
   fragColor = vec4(mix(sharp.rgb, soft, sharp.a), 1.0);
 }
