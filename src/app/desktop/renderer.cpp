@@ -423,7 +423,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
 
   // ---- what there is to draw ----
   engine::Light* sun = nullptr;
-  std::vector<engine::Light*> points;
+  std::vector<engine::Light*>& points = points_;
+  points.clear();
   for (engine::Light* l : scene->componentsOf<engine::Light>()) {
     if (!l->isActiveAndEnabled()) continue;
     if (l->type == engine::Light::Type::Directional) {
@@ -432,27 +433,44 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
       points.push_back(l);
     }
   }
-  struct Item {
-    engine::MeshRenderer* r;
-    Mat4 model;
-    float alpha;
-    float dist;
-    float reach;  // distance to the farthest point of its bounds
-  };
-  std::vector<Item> opaque, clear;
+  std::vector<Item>& opaque = opaque_;
+  std::vector<Item>& clear = clear_;
+  opaque.clear();
+  clear.clear();
   Vec3 eye = cam->transform().position();
+  const Mat4 viewProj = cam->projectionMatrix() * cam->viewMatrix();
+  // The view's six planes (left, right, bottom, top, near, far), pointing inwards.
+  Vec4 planes[6];
+  for (int i = 0; i < 3; ++i) {
+    Vec4 row(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]);
+    Vec4 w(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+    planes[i * 2] = w + row;
+    planes[i * 2 + 1] = w - row;
+  }
   for (engine::MeshRenderer* r : scene->componentsOf<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial()) continue;
     const engine::Material& mat = *r->sharedMaterial();
     float alpha = std::clamp(mat.getFloat("_Transparency", 1.0f), 0.0f, 1.0f) * mat.color.w;
     if (alpha <= 0.001f) continue;
-    Item it{r, r->transform().localToWorld(), alpha, 0, 0};
+    Item it{r, r->transform().localToWorld(), alpha, 0, 0, true};
     const Bounds& b = boundsOf(r->mesh.get());
     Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));
     float radius = glm::length(Vec3(it.model * engine::Vec4((b.hi - b.lo) * 0.5f, 0)));
     it.dist = glm::length(c - eye);
     it.reach = it.dist + radius;
-    (alpha < 0.999f ? clear : opaque).push_back(it);
+    // Outside the view it is not drawn (a solid one may still cast a shadow into it). The
+    // sphere around the bounds is taken generously, so that no transform can make it too small.
+    Vec3 half = (b.hi - b.lo) * 0.5f;
+    float around = half.x * glm::length(Vec3(it.model[0])) +
+                   half.y * glm::length(Vec3(it.model[1])) +
+                   half.z * glm::length(Vec3(it.model[2]));
+    for (const Vec4& pl : planes)
+      if (glm::dot(Vec3(pl), c) + pl.w < -around * glm::length(Vec3(pl))) it.inView = false;
+    if (alpha < 0.999f) {
+      if (it.inView) clear.push_back(it);
+    } else {
+      opaque.push_back(it);
+    }
   }
   std::sort(clear.begin(), clear.end(),
             [](const Item& a, const Item& b) { return a.dist > b.dist; });
@@ -539,9 +557,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   float farBlur = std::clamp(std::max(cam->farClip - focus.x - focus.y * 0.5f, 0.0f) /
                                  std::max(focus.x, 0.5f) * focus.z * 2.0f,
                              0.0f, 1.0f);
-  Mat4 view = cam->viewMatrix();
   Mat4 proj = cam->projectionMatrix();
-  Mat4 viewProj = proj * view;
 
   // Meshes, each with the build of the program its material needs.
   glEnable(GL_DEPTH_TEST);
@@ -611,7 +627,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   // Solid meshes show their front faces only: the backs are hidden behind them anyway.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  for (const Item& it : opaque) drawItem(it);
+  for (const Item& it : opaque)
+    if (it.inView) drawItem(it);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/math.hpp"
 
 namespace engine {
 class Scene;
 class Camera;
+class Light;
+class MeshRenderer;
 }  // namespace engine
 
 namespace app::desktop {
@@ -73,6 +76,17 @@ class Renderer {
   };
   std::unordered_map<uint64_t, Bounds> bounds_;
   const Bounds& boundsOf(const void* mesh);
+  // What a frame draws, kept between frames so their buffers are reused.
+  struct Item {
+    engine::MeshRenderer* r;
+    engine::Mat4 model;
+    float alpha;
+    float dist;
+    float reach;  // distance to the farthest point of its bounds
+    bool inView;
+  };
+  std::vector<Item> opaque_, clear_;
+  std::vector<engine::Light*> points_;
   void drawBlobs(engine::Scene& scene, const engine::Mat4& viewProj);
   int drawCalls_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/desktop/frame_report.hpp"
 #include "app/desktop/input_map.hpp"
 #include "app/desktop/particles.hpp"
+#include "app/desktop/renderer.hpp"
 #include "app/desktop/shaders.hpp"
 #include "app/desktop/text.hpp"
 #include "app/desktop/window.hpp"
@@ -187,6 +189,59 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
         EXPECT_NE(prog, 0u) << body.name << (target == GlslTarget::Es300 ? " (ES)" : "") << " " << d
                             << err;
       }
+  window.close();
+  SDL_Quit();
+}
+
+// ---- what the renderer leaves out ----
+
+TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({64, 64, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    // Draw calls for a camera at the origin looking along +z and one box placed by `box`.
+    auto drawCalls = [&](std::function<void(engine::GameObject&)> box) {
+      testing_support::TestGame g([&](engine::Scene& s) {
+        auto& cam = s.createObject("Camera");
+        cam.setTag("MainCamera");
+        cam.addComponent<engine::Camera>().fieldOfView = 60;
+        if (!box) return;
+        auto& o = s.createObject("Box");
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.mesh = engine::makeBoxMesh();
+        r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
+        r.castShadows = false;
+        box(o);
+      });
+      g.engine.screen().width = 64;
+      g.engine.screen().height = 64;
+      renderer.draw(&g.scene(), particles, 64, 64);
+      return renderer.drawCalls();
+    };
+    const int empty = drawCalls(nullptr);
+    auto at = [](Vec3 pos, Vec3 scale = Vec3(1)) {
+      return [=](engine::GameObject& o) {
+        o.transform().setPosition(pos);
+        o.transform().setLocalScale(scale);
+      };
+    };
+    EXPECT_EQ(drawCalls(at({0, 0, 10})), empty + 1);
+    EXPECT_EQ(drawCalls(at({0, 0, -10})), empty) << "behind the camera";
+    EXPECT_EQ(drawCalls(at({0, 0, 2000})), empty) << "past the far plane";
+    EXPECT_EQ(drawCalls(at({-30, 0, 10})), empty) << "well left of the view";
+    // A long box whose centre is outside the view but whose end reaches into it.
+    EXPECT_EQ(drawCalls(at({-14, 0, 10}, {20, 1, 1})), empty + 1);
+  }
   window.close();
   SDL_Quit();
 }
