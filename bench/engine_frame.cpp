@@ -50,7 +50,9 @@ void BM_EngineFrame(benchmark::State& state) {
 BENCHMARK(BM_EngineFrame);
 
 void BM_PlainLoop(benchmark::State& state) {
-  engine::PrefStore store;
+  // The same kind of engine's store, so both sides read from the same hash table layout.
+  engine::Engine e{engine::BuildList{}};
+  engine::PrefStore& store = e.store();
   fillStore(store);
   std::array<Reader, kScripts> readers{};
   for (auto _ : state) {
