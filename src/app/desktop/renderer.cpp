@@ -47,7 +47,7 @@ struct Renderer::MeshProgram {
 };
 
 struct Renderer::Programs {
-  GLuint depth = 0, sky = 0, particles = 0, halve = 0, blur = 0, dof = 0, blob = 0, stretch = 0;
+  GLuint depth = 0, sky = 0, particles = 0, blur = 0, dof = 0, blob = 0, stretch = 0;
   struct {
     GLint model, viewProj, strength;
   } bb;
@@ -62,7 +62,7 @@ struct Renderer::Programs {
   } pa;
   struct {
     GLint color, texel;
-  } bl, hv;
+  } bl;
   struct {
     GLint color, blur;
   } df;
@@ -81,16 +81,15 @@ void Renderer::release() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
-  for (GLuint prog :
-       {p_->depth, p_->sky, p_->particles, p_->halve, p_->blur, p_->dof, p_->blob, p_->stretch})
+  for (GLuint prog : {p_->depth, p_->sky, p_->particles, p_->blur, p_->dof, p_->blob, p_->stretch})
     glDeleteProgram(prog);
   for (auto& [k, mp] : meshPrograms_) {
     glDeleteProgram(mp->prog);
     delete mp;
   }
   meshPrograms_.clear();
-  glDeleteFramebuffers(3, blurFbo_);
-  glDeleteTextures(3, blurTex_);
+  glDeleteFramebuffers(2, blurFbo_);
+  glDeleteTextures(2, blurTex_);
   glDeleteFramebuffers(1, &finalFbo_);
   glDeleteTextures(1, &finalTex_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -116,12 +115,9 @@ bool Renderer::init(std::string& error) {
                             {&p->dof, "dof"},
                             {&p->blob, "blob"},
                             {&p->stretch, "stretch"}}) {
-    *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error,
-                           std::string_view(name) == "blur" ? "#define TAPS 9\n" : "");
+    *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error);
     if (!*slot) return false;
   }
-  p->halve = compileProgram(GlslTarget::Desktop330, shaderBody("blur"), error, "#define TAPS 1\n");
-  if (!p->halve) return false;
   // The plain builds now; patterned ones when a scene first shows them.
   if (!meshProgram(0, false, 0).prog || !meshProgram(0, true, 0).prog) {
     error = error_;
@@ -136,8 +132,6 @@ bool Renderer::init(std::string& error) {
   p->pa = {pa.at("uViewProj"), pa.at("uPixelScale")};
   Loc bl{p->blur};
   p->bl = {bl.at("uColor"), bl.at("uTexel")};
-  Loc hv{p->halve};
-  p->hv = {hv.at("uColor"), hv.at("uTexel")};
   Loc bb{p->blob};
   p->bb = {bb.at("uModel"), bb.at("uViewProj"), bb.at("uStrength")};
   Loc df{p->dof};
@@ -267,13 +261,13 @@ void Renderer::ensureTargets(int w, int h) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalTex_, 0);
-  // A half-size and two quarter-size targets for the blurred copy.
+  // Two quarter-size targets for the blurred copy.
   if (!blurFbo_[0]) {
-    glGenFramebuffers(3, blurFbo_);
-    glGenTextures(3, blurTex_);
+    glGenFramebuffers(2, blurFbo_);
+    glGenTextures(2, blurTex_);
   }
-  for (int i = 0; i < 3; ++i) {
-    int div = i == 0 ? 2 : 4;
+  for (int i = 0; i < 2; ++i) {
+    const int div = 4;
     glBindTexture(GL_TEXTURE_2D, blurTex_[i]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, w / div), std::max(1, h / div), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
@@ -691,20 +685,16 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glActiveTexture(GL_TEXTURE0);
     const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
     const int qw = std::max(1, w / 4), qh = std::max(1, h / 4);
-    glUseProgram(p_->halve);
-    glUniform1i(p_->hv.color, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[0]);
-    glViewport(0, 0, hw, hh);
-    glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Two blurs at quarter size: the first reads the view itself with its taps spread as far
+    // as half-size texels (each tap already the mean of four texels), the second its result.
     glUseProgram(p_->blur);
     glUniform1i(p_->bl.color, 0);
     glViewport(0, 0, qw, qh);
-    const GLuint src[2] = {blurTex_[0], blurTex_[1]};
+    const GLuint src[2] = {sceneColor_, blurTex_[0]};
     const float texel[2][2] = {{1.0f / static_cast<float>(hw), 1.0f / static_cast<float>(hh)},
                                {1.0f / static_cast<float>(qw), 1.0f / static_cast<float>(qh)}};
     for (int i = 0; i < 2; ++i) {
-      glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i + 1]);
+      glBindFramebuffer(GL_FRAMEBUFFER, blurFbo_[i]);
       glBindTexture(GL_TEXTURE_2D, src[i]);
       glUniform2f(p_->bl.texel, texel[i][0], texel[i][1]);
       glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -715,12 +705,12 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glUseProgram(p_->dof);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, blurTex_[2]);
+    glBindTexture(GL_TEXTURE_2D, blurTex_[1]);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(p_->df.color, 0);
     glUniform1i(p_->df.blur, 1);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    drawCalls_ += 4;
+    drawCalls_ += 3;
     glBindVertexArray(0);
   }
   if (scaled) {

@@ -66,7 +66,7 @@ class Renderer {
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   unsigned finalFbo_ = 0, finalTex_ = 0;
-  unsigned blurFbo_[3] = {0, 0, 0}, blurTex_[3] = {0, 0, 0};  // half, quarter, quarter
+  unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};  // both quarter size
   int targetW_ = 0, targetH_ = 0;
   int64_t frame_ = 0;
   float renderScale_ = 1;

@@ -397,21 +397,14 @@ void main() {
 }
 )";
 
-// ---- depth of field: a blurred copy at half size, mixed in by distance from the focus ----
+// ---- depth of field: a blurred copy at quarter size, mixed in by distance from the focus ----
 
 const char* kBlurFs = R"(
 in vec2 vUv;
 uniform sampler2D uColor;
 uniform vec2 uTexel;
 out vec4 fragColor;
-#ifndef TAPS
-#define TAPS 9
-#endif
 void main() {
-#if TAPS == 1
-  // Halving: one filtered tap is the mean of a 2x2 block.
-  fragColor = vec4(texture(uColor, vUv).rgb, 1.0);
-#else
   // Eight bilinear taps on a ring, each the mean of four texels.
   vec3 s = texture(uColor, vUv).rgb * 2.0;
   s += texture(uColor, vUv + uTexel * vec2(1.5, 0.5)).rgb;
@@ -423,7 +416,6 @@ void main() {
   s += texture(uColor, vUv + uTexel * vec2(-1.1, 1.1)).rgb;
   s += texture(uColor, vUv + uTexel * vec2(1.1, -1.1)).rgb;
   fragColor = vec4(s / 10.0, 1.0);
-#endif
 }
 )";
 

@@ -180,8 +180,6 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
   builds.push_back("#define SHADOWS 0\n#define PATTERN 3\n");
   builds.push_back("#define MODE 1\n");
   builds.push_back("#define MODE 2\n");
-  builds.push_back("#define TAPS 1\n");
-  builds.push_back("#define TAPS 9\n");
   for (GlslTarget target : {GlslTarget::Desktop330, GlslTarget::Es300})
     for (const auto& body : app::desktop::shaderBodies())
       for (const std::string& d : builds) {
