@@ -13,14 +13,29 @@ namespace app::desktop {
 
 namespace fs = std::filesystem;
 
+// A font file opened the first time a string needs it: a Latin-only game never opens the
+// Arabic or Japanese fonts.
 struct FontSet::Face {
   std::string file;
   std::string boldFile;
   TTF_Font* regular = nullptr;
   TTF_Font* bold = nullptr;  // nullptr: the regular face in a synthetic bold
   int size = 0, boldSize = 0;
+  bool tried = false, boldTried = false;
 
+  bool open() {
+    if (!tried) {
+      tried = true;
+      regular = TTF_OpenFont(file.c_str(), 24);
+      size = 24;
+    }
+    return regular != nullptr;
+  }
   TTF_Font* at(int px, bool wantBold) {
+    if (wantBold && !boldTried) {
+      boldTried = true;
+      if (!boldFile.empty()) bold = TTF_OpenFont(boldFile.c_str(), 24), boldSize = 24;
+    }
     if (wantBold && bold) {
       if (boldSize != px) TTF_SetFontSize(bold, px), boldSize = px;
       TTF_SetFontStyle(bold, TTF_STYLE_NORMAL);
@@ -30,7 +45,7 @@ struct FontSet::Face {
     TTF_SetFontStyle(regular, wantBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     return regular;
   }
-  bool has(char32_t c) const { return TTF_GlyphIsProvided32(regular, c) != 0; }
+  bool has(char32_t c) { return open() && TTF_GlyphIsProvided32(regular, c) != 0; }
   ~Face() {
     if (bold) TTF_CloseFont(bold);
     if (regular) TTF_CloseFont(regular);
@@ -165,16 +180,12 @@ FontSet::FontSet(engine::Log& log, std::vector<fs::path> roots) {
     if (file.empty()) continue;
     auto face = std::make_unique<Face>();
     face->file = file;
-    face->regular = TTF_OpenFont(file.c_str(), 24);
-    if (!face->regular) {
+    face->boldFile = lookup(w.bold);
+    // The first font is opened now: it is the fallback for every run and tells whether text
+    // can be drawn at all. The others wait until a glyph is looked for in them.
+    if (faces_.empty() && !face->open()) {
       log.debug("font " + file + " did not open: " + TTF_GetError());
       continue;
-    }
-    face->size = 24;
-    face->boldFile = lookup(w.bold);
-    if (!face->boldFile.empty()) {
-      face->bold = TTF_OpenFont(face->boldFile.c_str(), 24);
-      face->boldSize = 24;
     }
     names += (names.empty() ? "" : ", ") + fs::path(file).filename().string();
     faces_.push_back(std::move(face));
