@@ -67,6 +67,7 @@ struct Renderer::Programs {
     GLint color, blur;
   } df;
   GLint stretchColor = -1;
+  bool tried[5] = {};  // optional programs asked for, by Optional
 };
 
 Renderer::~Renderer() {
@@ -108,13 +109,9 @@ bool Renderer::init(std::string& error) {
   release();
   auto* p = new Programs();
   p_ = p;
-  for (auto [slot, name] : {std::pair{&p->depth, "depth"},
-                            {&p->sky, "sky"},
-                            {&p->particles, "particles"},
-                            {&p->blur, "blur"},
-                            {&p->dof, "dof"},
-                            {&p->blob, "blob"},
-                            {&p->stretch, "stretch"}}) {
+  // Programs every view needs; the rest (shadow map, blobs, depth of field, stretch) are built
+  // when a frame first needs them.
+  for (auto [slot, name] : {std::pair{&p->sky, "sky"}, {&p->particles, "particles"}}) {
     *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error);
     if (!*slot) return false;
   }
@@ -123,20 +120,11 @@ bool Renderer::init(std::string& error) {
     error = error_;
     return false;
   }
-  Loc d{p->depth};
-  p->d = {d.at("uModel"), d.at("uViewProj")};
   Loc s{p->sky};
   p->s = {s.at("uInvViewProj"), s.at("uSkyTop"), s.at("uSkyHorizon"), s.at("uGround"),
           s.at("uFogColor"),    s.at("uSunDir"), s.at("uSunColor"),   s.at("uFarBlur")};
   Loc pa{p->particles};
   p->pa = {pa.at("uViewProj"), pa.at("uPixelScale")};
-  Loc bl{p->blur};
-  p->bl = {bl.at("uColor"), bl.at("uTexel")};
-  Loc bb{p->blob};
-  p->bb = {bb.at("uModel"), bb.at("uViewProj"), bb.at("uStrength")};
-  Loc df{p->dof};
-  p->df = {df.at("uColor"), df.at("uBlur")};
-  p->stretchColor = Loc{p->stretch}.at("uColor");
 
   glGenVertexArrays(1, &emptyVao_);
 
@@ -174,6 +162,36 @@ bool Renderer::init(std::string& error) {
   if (!ok) {
     error = "the shadow map framebuffer is incomplete";
     return false;
+  }
+  return true;
+}
+
+bool Renderer::need(Optional which) {
+  const int i = static_cast<int>(which);
+  static const char* const names[] = {"depth", "blob", "blur", "dof", "stretch"};
+  GLuint* slots[] = {&p_->depth, &p_->blob, &p_->blur, &p_->dof, &p_->stretch};
+  GLuint& prog = *slots[i];
+  if (p_->tried[i]) return prog != 0;
+  p_->tried[i] = true;
+  prog = compileProgram(GlslTarget::Desktop330, shaderBody(names[i]), error_);
+  if (!prog) return false;  // the pass is left out; error_ says why
+  Loc l{prog};
+  switch (which) {
+    case Optional::Depth:
+      p_->d = {l.at("uModel"), l.at("uViewProj")};
+      break;
+    case Optional::Blob:
+      p_->bb = {l.at("uModel"), l.at("uViewProj"), l.at("uStrength")};
+      break;
+    case Optional::Blur:
+      p_->bl = {l.at("uColor"), l.at("uTexel")};
+      break;
+    case Optional::Dof:
+      p_->df = {l.at("uColor"), l.at("uBlur")};
+      break;
+    case Optional::Stretch:
+      p_->stretchColor = l.at("uColor");
+      break;
   }
   return true;
 }
@@ -375,6 +393,7 @@ void Renderer::drawBlobs(engine::Scene& scene, const Mat4& viewProj) {
     Vec3 size = hi - lo;
     if (size.x > 10 || size.z > 10 || size.y > 6 || size.x < 0.2f || size.z < 0.2f) continue;
     if (!started) {
+      if (!need(Optional::Blob)) return;
       started = true;
       glUseProgram(p_->blob);
       glUniformMatrix4fv(p_->bb.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -483,7 +502,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
 
   // ---- shadow map, centred ahead of the camera ----
   Mat4 lightViewProj(1);
-  bool shadows = shadowMaps_ && sun && sunDir.y > 0.05f;
+  bool shadows = shadowMaps_ && sun && sunDir.y > 0.05f && need(Optional::Depth);
   if (shadows) {
     Vec3 centre = eye + cam->transform().forward() * 10.0f;
     const float radius = 22;
@@ -514,7 +533,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
 
   // ---- the camera's view ----
   engine::DepthOfField* dof = cam->getComponent<engine::DepthOfField>();
-  bool post = dof && dof->isActiveAndEnabled() && dof->aperture > 0;
+  bool post = dof && dof->isActiveAndEnabled() && dof->aperture > 0 && need(Optional::Blur) &&
+              need(Optional::Dof);
   // Below full scale the view is drawn smaller and stretched over the window.
   const bool scaled = renderScale_ < 0.999f;
   const int fw = w, fh = h;
@@ -713,7 +733,13 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     drawCalls_ += 3;
     glBindVertexArray(0);
   }
-  if (scaled) {
+  if (scaled && !need(Optional::Stretch)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, post ? finalFbo_ : sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++drawCalls_;
+  } else if (scaled) {
     // Drawn as a rectangle with straight texture coordinates rather than blitted: software
     // renderers stretch it noticeably faster that way.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

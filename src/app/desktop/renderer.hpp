@@ -50,6 +50,9 @@ class Renderer {
   };
   struct Programs;
   struct MeshProgram;
+  enum class Optional { Depth, Blob, Blur, Dof, Stretch };
+  // Builds an optional program on first use; false (and error_ set) when it doesn't build.
+  bool need(Optional which);
   const GpuMesh& meshFor(const void* mesh);
   // The build of the mesh program for a pattern (0 none), finish and number of point lights,
   // made on first use.
