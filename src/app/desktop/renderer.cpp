@@ -571,6 +571,8 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   float farBlur = std::clamp(std::max(cam->farClip - focus.x - focus.y * 0.5f, 0.0f) /
                                  std::max(focus.x, 0.5f) * focus.z * 2.0f,
                              0.0f, 1.0f);
+  // The shaders get the blur per metre out of focus rather than dividing for every pixel.
+  const Vec3 focusUniform(focus.x, focus.y, focus.z * 2.0f / std::max(focus.x, 0.5f));
   Mat4 proj = cam->projectionMatrix();
 
   // Meshes, each with the build of the program its material needs.
@@ -610,7 +612,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glUniform1i(m.shadow, 0);
     glUniform1f(m.shadowTexel, shadows ? 1.0f / kShadowSize : 0.0f);
     glUniform3fv(m.viewDir, 1, glm::value_ptr(viewDir));
-    glUniform3fv(m.focus, 1, glm::value_ptr(focus));
+    glUniform3fv(m.focus, 1, glm::value_ptr(focusUniform));
   };
   auto drawItem = [&](const Item& it) {
     const engine::Material& mat = *it.r->sharedMaterial();

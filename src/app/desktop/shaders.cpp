@@ -22,9 +22,12 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform mat4 uLightViewProj;
+uniform vec3 uEye;
+uniform vec3 uViewDir;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out float vDepth;  // distance in front of the camera: affine, so exact when interpolated
 #if SHADOWS
 out vec4 vLight;
 #endif
@@ -33,6 +36,7 @@ void main() {
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
+  vDepth = dot(w.xyz - uEye, uViewDir);
 #if SHADOWS
   vLight = uLightViewProj * w;
 #endif
@@ -47,6 +51,7 @@ const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in float vDepth;
 #if SHADOWS
 in vec4 vLight;
 uniform sampler2DShadow uShadow;
@@ -69,15 +74,13 @@ uniform vec3 uEye;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uShadowTexel;
-uniform vec3 uViewDir;
-uniform vec3 uFocus;
+uniform vec3 uFocus;  // focal distance, focal size, and blur per metre out of focus
 out vec4 fragColor;
 
 // How much the depth of field blurs a point (0 sharp); kept in the alpha of the solid pass.
-float blurAmount(vec3 world) {
-  float d = dot(world - uEye, uViewDir);
-  float off = max(abs(d - uFocus.x) - uFocus.y * 0.5, 0.0);
-  return clamp(off / max(uFocus.x, 0.5) * uFocus.z * 2.0, 0.0, 1.0);
+float blurAmount() {
+  float off = max(abs(vDepth - uFocus.x) - uFocus.y * 0.5, 0.0);
+  return clamp(off * uFocus.z, 0.0, 1.0);
 }
 
 float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -268,7 +271,7 @@ void main() {
   }
   float fog = exp(-uFogDensity * length(uEye - vWorld));
   col = mix(uFogColor, col, fog);
-  fragColor = vec4(col, uAlpha < 0.999 ? uAlpha : blurAmount(vWorld));
+  fragColor = vec4(col, uAlpha < 0.999 ? uAlpha : blurAmount());
 }
 )";
 
