@@ -90,6 +90,11 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
   if (o.frames < 0 || o.benchFrames < 0)
     return fail(engine, kDesktopUsage, "the number of frames can't be negative");
   const bool shot = !o.screenshotPath.empty();
+  // Playing needs a screen; only pictures and frame reports may go offscreen.
+  if (!shot && o.benchFrames == 0 && GlWindow::wantOffscreen(false))
+    return fail(engine, kDesktopNoVideo,
+                "there is no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY "
+                "are unset); run it on a desktop, or use --headless or --screenshot");
 
   SDL_SetMainReady();
   // Fingers come as touches only, not also as a mouse.
