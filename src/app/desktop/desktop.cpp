@@ -125,6 +125,7 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
                                  : software        ? kSoftwareRenderScale
                                                    : 1.0f);
       s.renderer->setShadowMaps(!software);
+      s.renderer->setEagerFlush(software);
       if (!s.renderer->init(err) || !s.ui->init(err)) status = kDesktopNoVideo;
     }
     if (status == kDesktopOk) status = runLoop(s, engine, o, err);

@@ -643,8 +643,14 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   // Solid meshes show their front faces only: the backs are hidden behind them anyway.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  int batched = 0;
   for (const Item& it : opaque)
-    if (it.inView) drawItem(it);
+    if (it.inView) {
+      drawItem(it);
+      // A software renderer rasterises what has been flushed while the rest is still being
+      // set up; every few draws keeps both of them busy.
+      if (eagerFlush_ && ++batched % kFlushEvery == 0) glFlush();
+    }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
 

@@ -40,6 +40,10 @@ class Renderer {
   // Shadow maps, or (cheaper, for software renderers) soft blobs under each vehicle.
   void setShadowMaps(bool on) { shadowMaps_ = on; }
   bool shadowMaps() const { return shadowMaps_; }
+  // Flush every few draws of the solid pass, so that a software renderer starts drawing them
+  // while the rest of the frame is prepared (a GPU gains nothing from it).
+  void setEagerFlush(bool on) { eagerFlush_ = on; }
+  static constexpr int kFlushEvery = 8;
   static constexpr int kShadowSize = 1024;
 
  private:
@@ -74,6 +78,7 @@ class Renderer {
   int64_t frame_ = 0;
   float renderScale_ = 1;
   bool shadowMaps_ = true;
+  bool eagerFlush_ = false;
   struct Bounds {
     engine::Vec3 lo, hi;
   };
