@@ -127,23 +127,17 @@ void PrefStore::markDirty(Node& n) {
 }
 
 // The setters only record the change; the writer thread does the disk work.
-void PrefStore::setInt(std::string_view key, int32_t v) {
+template <class T>
+void PrefStore::setNumber(std::string_view key, T v) {
   Node& n = node(key);
-  Entry& e = n.second;
   std::lock_guard lk(mutex_);
-  e.value = v;
+  n.second.value = v;
   ++changeSeq_;
   markDirty(n);
 }
 
-void PrefStore::setFloat(std::string_view key, float v) {
-  Node& n = node(key);
-  Entry& e = n.second;
-  std::lock_guard lk(mutex_);
-  e.value = v;
-  ++changeSeq_;
-  markDirty(n);
-}
+void PrefStore::setInt(std::string_view key, int32_t v) { setNumber(key, v); }
+void PrefStore::setFloat(std::string_view key, float v) { setNumber(key, v); }
 
 void PrefStore::setString(std::string_view key, std::string_view v) {
   Node& n = node(key);

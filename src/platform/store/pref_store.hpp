@@ -101,6 +101,8 @@ class PrefStore {
 
   Node& node(std::string_view key);  // finds or adds the key
   void markDirty(Node& n);           // mutex_ held
+  template <class T>
+  void setNumber(std::string_view key, T v);
   void writerLoop();
   bool writeBatch(const std::vector<std::pair<std::string, PrefValue>>& batch, std::string& err);
 
