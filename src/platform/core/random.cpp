@@ -30,19 +30,11 @@ uint64_t Random::next() {
   return result;
 }
 
-int32_t Random::range(int32_t n) {
-  if (n <= 0) return 0;
-  // Rejection sampling keeps every value exactly equally likely.
-  uint64_t un = static_cast<uint64_t>(n);
-  uint64_t limit = UINT64_MAX - UINT64_MAX % un;
-  uint64_t r;
-  do r = next();
-  while (r >= limit);
-  return static_cast<int32_t>(r % un);
-}
+int32_t Random::range(int32_t n) { return range(0, n); }
 
 int32_t Random::range(int32_t min, int32_t maxExclusive) {
   if (maxExclusive <= min) return min;
+  // Rejection sampling keeps every value exactly equally likely.
   int64_t span = static_cast<int64_t>(maxExclusive) - min;
   uint64_t un = static_cast<uint64_t>(span);
   uint64_t limit = UINT64_MAX - UINT64_MAX % un;

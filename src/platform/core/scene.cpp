@@ -121,32 +121,19 @@ void Scene::runDueStarts() {
   }
 }
 
-void Scene::fixedUpdateAll() {
+void Scene::runStarted(void (Script::*hook)()) {
+  // Scripts added by a call wait for the next frame.
   size_t n = scripts_.size();
   for (size_t i = 0; i < n; ++i) {
     Script* s = scripts_[i];
     if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
-      s->fixedUpdate();
+      (s->*hook)();
   }
 }
 
-void Scene::updateAll() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Script* s = scripts_[i];
-    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
-      s->update();
-  }
-}
-
-void Scene::lateUpdateAll() {
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Script* s = scripts_[i];
-    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
-      s->lateUpdate();
-  }
-}
+void Scene::fixedUpdateAll() { runStarted(&Script::fixedUpdate); }
+void Scene::updateAll() { runStarted(&Script::update); }
+void Scene::lateUpdateAll() { runStarted(&Script::lateUpdate); }
 
 void Scene::invokeRepeating(Script& owner, std::function<void()> fn, float delay, float period) {
   invocations_.push_back({&owner, std::move(fn), clock_ + delay, period});

@@ -91,6 +91,8 @@ class Scene {
   void enableScript(Script& s);
   void disableScript(Script& s);
   void markDestroyed(GameObject& obj);
+  // Calls the hook of every started, enabled script on an active object, in creation order.
+  void runStarted(void (Script::*hook)());
 
   struct Invocation {
     Script* owner;
