@@ -22,12 +22,14 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(Vec3 p) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(Quat q) {
-  localRotation_ = parent_ ? glm::inverse(parent_->rotation()) * q : q;
+  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
+
+void Transform::tellScene() { owner_->scene().transformChanged(); }
 
 void Transform::rotate(Vec3 e, Space space) {
   Quat q = euler(e);
@@ -91,6 +93,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  // A collider may have joined or left a body.
+  owner_->scene().transformChanged();
   if (worldPositionStays) {
     setPosition(pos);
     setRotation(rot);

@@ -38,10 +38,19 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
-  void setLocalEulerAngles(Vec3 e) { localRotation_ = euler(e); }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q;
+    moved();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    moved();
+  }
+  void setLocalEulerAngles(Vec3 e) { setLocalRotation(euler(e)); }
   Vec3 localEulerAngles() const { return eulerAngles(localRotation_); }
 
   Vec3 position() const;
@@ -77,9 +86,18 @@ class Transform {
   Transform* find(std::string_view childName) const;  // direct children, any activity
   std::string path() const;                           // "root/child/grandchild"
 
+  // The scene hears of every change to this transform from now on (the physics sets it on
+  // static colliders and their parents, whose index a move makes stale).
+  void watchMoves() { watched_ = true; }
+
  private:
   friend class Scene;
+  void moved() {
+    if (watched_) tellScene();
+  }
+  void tellScene();
   GameObject* owner_;
+  bool watched_ = false;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = identityQuat();
   Vec3 localScale_{1, 1, 1};

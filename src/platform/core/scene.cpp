@@ -135,6 +135,8 @@ void Scene::fixedUpdateAll() { runStarted(&Script::fixedUpdate); }
 void Scene::updateAll() { runStarted(&Script::update); }
 void Scene::lateUpdateAll() { runStarted(&Script::lateUpdate); }
 
+void Scene::transformChanged() { physics_->collidersChanged(); }
+
 void Scene::invokeRepeating(Script& owner, std::function<void()> fn, float delay, float period) {
   invocations_.push_back({&owner, std::move(fn), clock_ + delay, period});
 }

@@ -78,6 +78,10 @@ class Scene {
   void destroyMarked();
   void teardown();
 
+  // A watched transform moved or an object changed parents: the physics indexes its static
+  // colliders again.
+  void transformChanged();
+
   void invokeRepeating(Script& owner, std::function<void()> fn, float delay, float period);
   void cancelInvoke(Script& owner);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/scene.hpp"
 
@@ -23,40 +24,18 @@ void Rigidbody::detached() { scene().physics().remove(this); }
 
 void PhysicsWorld::remove(Collider* c) {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  layoutChanged_ = true;
 }
 void PhysicsWorld::remove(Rigidbody* b) {
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+  layoutChanged_ = true;
 }
 
 namespace {
 
-struct Obb {
-  Vec3 c;
-  Vec3 axis[3];
-  Vec3 e;  // half extents
-};
-
-Obb obbOf(const BoxCollider& b) {
-  const Transform& t = b.transform();
-  Quat r = t.rotation();
-  Vec3 s = glm::abs(t.lossyScale());
-  return {t.transformPoint(b.center), {r * kRight, r * kUp, r * kForward}, glm::abs(b.size) * s * 0.5f};
-}
-
-struct Sphere {
-  Vec3 c;
-  float r;
-};
-
-Sphere sphereOf(const SphereCollider& s) {
-  const Transform& t = s.transform();
-  Vec3 sc = glm::abs(t.lossyScale());
-  return {t.transformPoint(s.center), std::abs(s.radius) * std::max({sc.x, sc.y, sc.z})};
-}
-
 bool usable(const Collider& c) { return c.isActiveAndEnabled(); }
 
-bool overlapObbObb(const Obb& a, const Obb& b, Vec3* push) {
+bool overlapObbObb(const WorldShape& a, const WorldShape& b, Vec3* push) {
   Vec3 d = b.c - a.c;
   float best = kInfinity;
   Vec3 bestAxis(0);
@@ -89,7 +68,7 @@ bool overlapObbObb(const Obb& a, const Obb& b, Vec3* push) {
   return true;
 }
 
-bool overlapSphereObb(const Sphere& s, const Obb& b, Vec3* push) {
+bool overlapSphereObb(const WorldShape& s, const WorldShape& b, Vec3* push) {
   Vec3 d = s.c - b.c;
   Vec3 closest = b.c;
   bool inside = true;
@@ -123,31 +102,51 @@ bool overlapSphereObb(const Sphere& s, const Obb& b, Vec3* push) {
 
 }  // namespace
 
-bool collidersOverlap(const Collider& a, const Collider& b, Vec3* push) {
-  auto* ba = dynamic_cast<const BoxCollider*>(&a);
-  auto* bb = dynamic_cast<const BoxCollider*>(&b);
-  auto* sa = dynamic_cast<const SphereCollider*>(&a);
-  auto* sb = dynamic_cast<const SphereCollider*>(&b);
-  if (ba && bb) return overlapObbObb(obbOf(*ba), obbOf(*bb), push);
-  if (sa && bb) return overlapSphereObb(sphereOf(*sa), obbOf(*bb), push);
-  if (ba && sb) {
-    bool hit = overlapSphereObb(sphereOf(*sb), obbOf(*ba), push);
+WorldShape worldShapeOf(const Collider& c) {
+  WorldShape w;
+  const Transform& t = c.transform();
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    Quat r = t.rotation();
+    w.kind = WorldShape::Box;
+    w.c = t.transformPoint(b->center);
+    w.axis[0] = r * kRight;
+    w.axis[1] = r * kUp;
+    w.axis[2] = r * kForward;
+    w.e = glm::abs(b->size) * glm::abs(t.lossyScale()) * 0.5f;
+  } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+    Vec3 sc = glm::abs(t.lossyScale());
+    w.kind = WorldShape::Sphere;
+    w.c = t.transformPoint(s->center);
+    w.r = std::abs(s->radius) * std::max({sc.x, sc.y, sc.z});
+  }
+  return w;
+}
+
+bool shapesOverlap(const WorldShape& a, const WorldShape& b, Vec3* push) {
+  using K = WorldShape;
+  if (a.kind == K::Box && b.kind == K::Box) return overlapObbObb(a, b, push);
+  if (a.kind == K::Sphere && b.kind == K::Box) return overlapSphereObb(a, b, push);
+  if (a.kind == K::Box && b.kind == K::Sphere) {
+    bool hit = overlapSphereObb(b, a, push);
     if (hit && push) *push = -*push;
     return hit;
   }
-  if (sa && sb) {
-    Sphere x = sphereOf(*sa), y = sphereOf(*sb);
-    Vec3 v = x.c - y.c;
+  if (a.kind == K::Sphere && b.kind == K::Sphere) {
+    Vec3 v = a.c - b.c;
     float dist = glm::length(v);
-    if (dist >= x.r + y.r) return false;
-    if (push) *push = (dist > 1e-6f ? v / dist : kUp) * (x.r + y.r - dist);
+    if (dist >= a.r + b.r) return false;
+    if (push) *push = (dist > 1e-6f ? v / dist : kUp) * (a.r + b.r - dist);
     return true;
   }
   return false;
 }
 
+bool collidersOverlap(const Collider& a, const Collider& b, Vec3* push) {
+  return shapesOverlap(worldShapeOf(a), worldShapeOf(b), push);
+}
+
 bool BoxCollider::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  Obb b = obbOf(*this);
+  WorldShape b = worldShapeOf(*this);
   Vec3 dir = glm::normalize(ray.direction);
   Vec3 o = ray.origin - b.c;
   float tmin = -kInfinity, tmax = kInfinity;
@@ -181,7 +180,7 @@ bool BoxCollider::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
 }
 
 bool SphereCollider::raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  Sphere s = sphereOf(*this);
+  WorldShape s = worldShapeOf(*this);
   Vec3 dir = glm::normalize(ray.direction);
   Vec3 m = ray.origin - s.c;
   float b = glm::dot(m, dir);
@@ -214,50 +213,289 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance,
   return true;
 }
 
+void PhysicsWorld::rebuild() {
+  layoutChanged_ = false;
+  statics_.clear();
+  attached_.clear();
+  for (auto& [body, own] : moving_) own.clear();
+  // Bodies keep their slots so that their collider lists keep their memory.
+  moving_.resize(bodies_.size());
+  std::unordered_map<const Rigidbody*, size_t> slot;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    moving_[i].first = bodies_[i];
+    slot.emplace(bodies_[i], i);
+  }
+  for (Collider* c : colliders_) {
+    if (Rigidbody* b = c->attachedRigidbody()) {
+      c->slot_ = static_cast<uint32_t>(attached_.size());
+      attached_.push_back(c);
+      if (auto it = slot.find(b); it != slot.end()) moving_[it->second].second.push_back(c);
+      continue;
+    }
+    WorldShape shape = worldShapeOf(*c);
+    if (shape.kind == WorldShape::None) continue;
+    statics_.push_back({c, shape, shape.bounds()});
+    for (Transform* t = &c->transform(); t; t = t->parent()) t->watchMoves();
+  }
+  settled_.assign(attached_.size(), 0);
+  clear_.assign(attached_.size(), Clear{});
+  stamp_.assign(statics_.size(), 0);
+  queryId_ = 0;
+  buildGrid();
+}
+
+void PhysicsWorld::buildGrid() {
+  Grid& g = grid_;
+  g.start.clear();
+  g.items.clear();
+  g.everywhere.clear();
+  g.nx = g.nz = 0;
+  Vec3 lo(kInfinity), hi(-kInfinity);
+  auto finite = [](const Aabb& b) {
+    return std::isfinite(b.lo.x) && std::isfinite(b.lo.z) && std::isfinite(b.hi.x) &&
+           std::isfinite(b.hi.z);
+  };
+  for (const Static& st : statics_)
+    if (finite(st.box)) {
+      lo = glm::min(lo, st.box.lo);
+      hi = glm::max(hi, st.box.hi);
+    }
+  // About four cells a collider keeps the grid small enough to stay in the cache.
+  const int kMaxCells = std::clamp(static_cast<int>(std::sqrt(4.0 * statics_.size())), 1, 256);
+  constexpr float kMinCell = 2.0f;  // metres: about half a car
+  if (lo.x <= hi.x) {
+    g.origin = lo;
+    g.cell = std::max({kMinCell, (hi.x - lo.x) / static_cast<float>(kMaxCells),
+                       (hi.z - lo.z) / static_cast<float>(kMaxCells)});
+    g.inverseCell = 1 / g.cell;
+    g.nx = std::clamp(static_cast<int>((hi.x - lo.x) / g.cell) + 1, 1, kMaxCells);
+    g.nz = std::clamp(static_cast<int>((hi.z - lo.z) / g.cell) + 1, 1, kMaxCells);
+    g.sizeX = static_cast<float>(g.nx);
+    g.sizeZ = static_cast<float>(g.nz);
+  }
+  // Two passes: count per cell, then fill.
+  g.start.assign(static_cast<size_t>(g.nx) * g.nz + 1, 0);
+  auto cellsOf = [&](const Aabb& b, int& x0, int& x1, int& z0, int& z1) {
+    auto at = [&](float v, float o, int n) {
+      return std::clamp(static_cast<int>(std::floor((v - o) / g.cell)), 0, n - 1);
+    };
+    x0 = at(b.lo.x, g.origin.x, g.nx);
+    x1 = at(b.hi.x, g.origin.x, g.nx);
+    z0 = at(b.lo.z, g.origin.z, g.nz);
+    z1 = at(b.hi.z, g.origin.z, g.nz);
+  };
+  // A collider over more than this many cells (a ground slab) is tested by every query.
+  constexpr long kWideCells = 1024;
+  std::vector<bool> wide(statics_.size(), false);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      for (size_t i = 1; i < g.start.size(); ++i) g.start[i] += g.start[i - 1];
+      g.items.resize(g.start.back());
+    }
+    std::vector<uint32_t> fill(pass == 1 ? g.start.begin() : g.start.end(), g.start.end());
+    for (uint32_t i = 0; i < statics_.size(); ++i) {
+      const Aabb& b = statics_[i].box;
+      int x0, x1, z0, z1;
+      if (pass == 0) {
+        if (!finite(b) || g.nx == 0) {
+          wide[i] = true;
+        } else {
+          cellsOf(b, x0, x1, z0, z1);
+          wide[i] = static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > kWideCells;
+        }
+        if (wide[i]) g.everywhere.push_back(i);
+      }
+      if (wide[i]) continue;
+      cellsOf(b, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          size_t cell = static_cast<size_t>(z) * g.nx + x;
+          if (pass == 0)
+            ++g.start[cell + 1];
+          else
+            g.items[fill[cell]++] = i;
+        }
+    }
+  }
+}
+
+void PhysicsWorld::query(const Aabb& box, std::vector<uint32_t>& out, Clear* clear) {
+  out.clear();
+  const Grid& g = grid_;
+  if (g.nx == 0) return;
+  // Still inside the empty cells it was in last time: nothing to look at.
+  if (clear && clear->valid && box.lo.x >= clear->x0 && box.hi.x <= clear->x1 &&
+      box.lo.z >= clear->z0 && box.hi.z <= clear->z1)
+    return;
+  // The stamps tell a collider met in an earlier cell of the same query.
+  bool stamped = false;
+  auto take = [&](uint32_t i) {
+    if (!stamped) {
+      stamped = true;
+      if (++queryId_ == 0) {  // wrapped: old stamps could match again
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        queryId_ = 1;
+      }
+    }
+    if (stamp_[i] == queryId_) return;
+    stamp_[i] = queryId_;
+    if (statics_[i].box.overlaps(box)) out.push_back(i);
+  };
+  for (uint32_t i : g.everywhere) take(i);
+  // Cell coordinates of the box, clamped to the grid; NaN bounds fail every test and find
+  // nothing.
+  float x0 = (box.lo.x - g.origin.x) * g.inverseCell, x1 = (box.hi.x - g.origin.x) * g.inverseCell;
+  float z0 = (box.lo.z - g.origin.z) * g.inverseCell, z1 = (box.hi.z - g.origin.z) * g.inverseCell;
+  if (x1 >= 0 && z1 >= 0 && x0 < g.sizeX && z0 < g.sizeZ) {
+    // Truncation: the clamps take care of the negative side.
+    int cx0 = static_cast<int>(std::max(x0, 0.0f)), cz0 = static_cast<int>(std::max(z0, 0.0f));
+    int cx1 = std::min(g.nx - 1, static_cast<int>(x1));
+    int cz1 = std::min(g.nz - 1, static_cast<int>(z1));
+    bool empty = g.everywhere.empty();
+    for (int z = cz0; z <= cz1; ++z) {
+      const uint32_t* row = g.start.data() + static_cast<size_t>(z) * g.nx;
+      for (int x = cx0; x <= cx1; ++x) {
+        empty = empty && row[x] == row[x + 1];
+        for (uint32_t k = row[x]; k < row[x + 1]; ++k) take(g.items[k]);
+      }
+    }
+    // Cells at the grid's edge reach no further than the grid itself.
+    // A little inside the cells, so that rounding at their edges can't hide a neighbour.
+    if (clear && empty && box.lo.x >= g.origin.x && box.lo.z >= g.origin.z &&
+        x1 < g.sizeX && z1 < g.sizeZ) {
+      const float m = g.cell * 1e-3f;
+      *clear = {true, g.origin.x + static_cast<float>(cx0) * g.cell + m,
+                g.origin.x + static_cast<float>(cx1 + 1) * g.cell - m,
+                g.origin.z + static_cast<float>(cz0) * g.cell + m,
+                g.origin.z + static_cast<float>(cz1 + 1) * g.cell - m};
+    }
+  }
+  if (out.size() > 1) std::sort(out.begin(), out.end());
+}
+
+bool PhysicsWorld::stopAtStatics(Rigidbody& b, Collider& c, WorldShape& shape) {
+  bool pushed = false;
+  Transform& t = b.transform();
+  // Each static once, in registration order; a push asks the grid again for what lies ahead
+  // of it in that order.
+  for (size_t k = 0; k < found_.size(); ++k) {
+    uint32_t i = found_[k];
+    const Static& st = statics_[i];
+    if (st.collider->isTrigger || !usable(*st.collider)) continue;
+    Vec3 push;
+    if (!shapesOverlap(shape, st.shape, &push)) continue;
+    pushed = true;
+    t.setPosition(t.position() + push);
+    float len = glm::length(push);
+    if (len > 1e-9f) {
+      Vec3 n = push / len;
+      float vn = glm::dot(b.velocity, n);
+      if (vn < 0) b.velocity -= vn * n;
+    }
+    shape = worldShapeOf(c);
+    query(shape.bounds(), again_);
+    again_.erase(again_.begin(), std::upper_bound(again_.begin(), again_.end(), i));
+    found_.swap(again_);
+    k = static_cast<size_t>(-1);
+  }
+  return pushed;
+}
+
 void PhysicsWorld::step(float dt) {
-  for (Rigidbody* b : bodies_) {
+  if (layoutChanged_) rebuild();
+  // Contacts are gathered as the bodies settle; the callbacks run once every body has moved.
+  now_.clear();
+  entered_.clear();
+  shapes_.clear();
+  ++stepId_;
+  for (auto& [b, own] : moving_) {
     if (b->isKinematic || !b->gameObject().activeInHierarchy()) continue;
     if (b->useGravity) b->velocity.y -= kGravity * dt;
     b->velocity *= 1.0f / (1.0f + b->drag * dt);
     Transform& t = b->transform();
     t.setPosition(t.position() + b->velocity * dt);
     // Solid static colliders stop the body.
-    for (Collider* own : colliders_) {
-      if (own->isTrigger || !usable(*own) || own->attachedRigidbody() != b) continue;
-      for (Collider* other : colliders_) {
-        if (other == own || other->isTrigger || !usable(*other) || other->attachedRigidbody())
-          continue;
-        Vec3 push;
-        if (!collidersOverlap(*own, *other, &push)) continue;
-        t.setPosition(t.position() + push);
-        float len = glm::length(push);
-        if (len > 1e-9f) {
-          Vec3 n = push / len;
-          float vn = glm::dot(b->velocity, n);
-          if (vn < 0) b->velocity -= vn * n;
-        }
+    bool pushed = false;
+    Collider* last = nullptr;
+    WorldShape lastShape;
+    for (Collider* c : own) {
+      if (c->isTrigger || !usable(*c)) continue;
+      lastShape = worldShapeOf(*c);
+      query(lastShape.bounds(), found_, &clear_[c->slot_]);
+      pushed = stopAtStatics(*b, *c, lastShape) || pushed;
+      last = c;
+    }
+    // The body is where it stays this step: its contacts with the statics.
+    for (Collider* c : own) {
+      if (!usable(*c)) continue;
+      if (c != last || pushed) {
+        lastShape = worldShapeOf(*c);
+        query(lastShape.bounds(), found_, &clear_[c->slot_]);
       }
+      settled_[c->slot_] = stepId_;
+      shapes_.emplace_back(c, lastShape);
+      staticContacts(*c, lastShape);
+      last = nullptr;
     }
   }
   reportTriggers();
 }
 
-void PhysicsWorld::reportTriggers() {
-  std::set<std::pair<uint64_t, uint64_t>> now;
-  std::vector<std::pair<Collider*, Collider*>> entered;
-  for (Collider* t : colliders_) {
-    if (!t->isTrigger || !usable(*t)) continue;
-    for (Collider* o : colliders_) {
-      if (o == t || !usable(*o)) continue;
-      if (o->isTrigger && o->serial_ < t->serial_) continue;  // each trigger pair once
-      if (!t->attachedRigidbody() && !o->attachedRigidbody()) continue;
-      if (!collidersOverlap(*t, *o)) continue;
-      auto key = std::make_pair(t->serial_, o->serial_);
-      now.insert(key);
-      if (!touching_.count(key)) entered.emplace_back(t, o);
-    }
+void PhysicsWorld::staticContacts(Collider& c, const WorldShape& shape) {
+  for (uint32_t i : found_) {
+    Static& st = statics_[i];
+    if (usable(*st.collider)) pair(&c, shape, st.collider, st.shape);
   }
-  touching_.swap(now);
+}
+
+void PhysicsWorld::pair(Collider* a, const WorldShape& sa, Collider* b, const WorldShape& sb) {
+  if (!a->isTrigger && !b->isTrigger) return;
+  // Between two triggers the older one is the trigger of the pair.
+  bool aFirst = a->isTrigger && (!b->isTrigger || a->serial_ < b->serial_);
+  Collider* t = aFirst ? a : b;
+  Collider* o = aFirst ? b : a;
+  if (!shapesOverlap(sa, sb)) return;
+  Pair key{t->serial_, o->serial_};
+  now_.push_back(key);
+  if (!std::binary_search(touching_.begin(), touching_.end(), key)) entered_.emplace_back(t, o);
+}
+
+void PhysicsWorld::reportTriggers() {
+  // Pairs with a body on at least one side: each collider with a body against the static
+  // index (those of moving bodies already did as they settled), and, where one of them is a
+  // trigger, those with bodies among themselves.
+  bool dynamicTriggers = false;
+  for (Collider* c : attached_) {
+    if (!usable(*c)) continue;
+    dynamicTriggers = dynamicTriggers || c->isTrigger;
+    if (settled_[c->slot_] == stepId_) continue;
+    WorldShape shape = worldShapeOf(*c);
+    query(shape.bounds(), found_, &clear_[c->slot_]);
+    shapes_.emplace_back(c, shape);
+    staticContacts(*c, shape);
+  }
+  if (dynamicTriggers) {
+    // Sweep along x: only neighbours whose spans meet are tested.
+    sweep_.clear();
+    for (size_t i = 0; i < shapes_.size(); ++i) sweep_.push_back({shapes_[i].second.bounds(), i});
+    std::sort(sweep_.begin(), sweep_.end(),
+              [](const auto& x, const auto& y) { return x.first.lo.x < y.first.lo.x; });
+    for (size_t i = 0; i < sweep_.size(); ++i)
+      for (size_t j = i + 1; j < sweep_.size() && sweep_[j].first.lo.x <= sweep_[i].first.hi.x;
+           ++j) {
+        if (!sweep_[i].first.overlaps(sweep_[j].first)) continue;
+        auto& [a, sa] = shapes_[sweep_[i].second];
+        auto& [b, sb] = shapes_[sweep_[j].second];
+        pair(a, sa, b, sb);
+      }
+  }
+  std::sort(now_.begin(), now_.end());
+  touching_.swap(now_);
+  // In the order of the triggers, then of the others, as they were registered.
+  std::sort(entered_.begin(), entered_.end(), [](const auto& x, const auto& y) {
+    return std::make_pair(x.first->serial_, x.second->serial_) <
+           std::make_pair(y.first->serial_, y.second->serial_);
+  });
   // Both sides hear of the contact, the trigger's side first.
   auto tell = [](Collider* self, Collider* other) {
     auto& comps = self->gameObject().components();
@@ -265,6 +503,8 @@ void PhysicsWorld::reportTriggers() {
       if (auto* s = dynamic_cast<Script*>(comps[i].get()))
         if (self->gameObject().activeInHierarchy()) s->onTriggerEnter(*other);
   };
+  // A callback may add or remove colliders: take the list first.
+  auto entered = entered_;
   for (auto& [t, o] : entered) {
     tell(t, o);
     tell(o, t);
