@@ -284,8 +284,8 @@ void PhysicsWorld::buildGrid() {
     z0 = at(b.lo.z, g.origin.z, g.nz);
     z1 = at(b.hi.z, g.origin.z, g.nz);
   };
-  // A collider over more than this many cells (a ground slab) is tested by every query.
-  constexpr long kWideCells = 1024;
+  // A collider over more than a quarter of the cells (a ground slab) is tested by every query.
+  const long kWideCells = std::max(16L, static_cast<long>(g.nx) * g.nz / 4);
   std::vector<bool> wide(statics_.size(), false);
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
