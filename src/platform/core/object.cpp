@@ -160,6 +160,10 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+// The scene finds objects by name and tag through an index that follows these.
+void GameObject::setName(std::string n) { scene_->rename(*this, std::move(n)); }
+void GameObject::setTag(std::string t) { scene_->retag(*this, std::move(t)); }
+
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;

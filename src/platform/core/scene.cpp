@@ -37,6 +37,8 @@ void Scene::registerObject(std::unique_ptr<GameObject> obj, GameObject* parent) 
   obj->id_ = nextId_++;
   GameObject& ref = *obj;
   objects_.push_back(std::move(obj));
+  byName_[ref.name_].push_back(&ref);
+  byTag_[ref.tag_].push_back(&ref);
   if (parent) {
     ref.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&ref.transform_);
@@ -187,9 +189,67 @@ void Scene::markDestroyed(GameObject& obj) {
   obj.activeInHierarchy_ = false;
 }
 
+namespace {
+
+bool unlist(std::vector<GameObject*>& list, const GameObject& obj) {
+  auto it = std::find(list.begin(), list.end(), &obj);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+// Creation order is id order.
+void enlist(std::vector<GameObject*>& list, GameObject& obj) {
+  list.insert(std::upper_bound(list.begin(), list.end(), obj.id(),
+                               [](uint64_t id, const GameObject* o) { return id < o->id(); }),
+              &obj);
+}
+
+template <class Index>
+void reindex(Index& index, GameObject& obj, const std::string& from, const std::string& to) {
+  auto it = index.find(from);
+  if (it != index.end() && unlist(it->second, obj)) enlist(index[to], obj);
+}
+
+template <class Index, class Pred>
+GameObject* firstOf(const Index& index, std::string_view key, Pred ok) {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  for (GameObject* o : it->second)
+    if (ok(*o)) return o;
+  return nullptr;
+}
+
+}  // namespace
+
+void Scene::rename(GameObject& obj, std::string name) {
+  reindex(byName_, obj, obj.name_, name);
+  obj.name_ = std::move(name);
+}
+
+void Scene::retag(GameObject& obj, std::string tag) {
+  reindex(byTag_, obj, obj.tag_, tag);
+  obj.tag_ = std::move(tag);
+}
+
 void Scene::destroyMarked() {
   if (!pendingDestroy_) return;
   pendingDestroy_ = false;
+  // One pass over each list that loses objects.
+  auto drop = [](Index& index, const std::string& key) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const GameObject* o) { return o->destroyed_; }),
+               list.end());
+    if (list.empty()) index.erase(it);
+  };
+  for (auto& o : objects_) {
+    if (!o->destroyed_) continue;
+    drop(byName_, o->name_);
+    drop(byTag_, o->tag_);
+  }
   for (auto& o : objects_) {
     if (!o->destroyed_) continue;
     for (auto& c : o->components_) {
@@ -234,32 +294,29 @@ void Scene::teardown() {
   invocations_.clear();
   dueStarts_.clear();
   scripts_.clear();
+  byName_.clear();
+  byTag_.clear();
   objects_.clear();
 }
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
-  for (auto& o : objects_)
-    if (o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-  return nullptr;
+  return firstOf(byTag_, tag, [](const GameObject& o) { return o.activeInHierarchy_; });
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (auto& o : objects_)
-    if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  if (auto it = byTag_.find(tag); it != byTag_.end())
+    for (GameObject* o : it->second)
+      if (o->activeInHierarchy_) out.push_back(o);
   return out;
 }
 
 GameObject* Scene::find(std::string_view name) const {
-  for (auto& o : objects_)
-    if (o->activeInHierarchy_ && o->name_ == name) return o.get();
-  return nullptr;
+  return firstOf(byName_, name, [](const GameObject& o) { return o.activeInHierarchy_; });
 }
 
 GameObject* Scene::findAny(std::string_view name) const {
-  for (auto& o : objects_)
-    if (!o->destroyed_ && o->name_ == name) return o.get();
-  return nullptr;
+  return firstOf(byName_, name, [](const GameObject& o) { return !o.destroyed_; });
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.hpp"
@@ -95,6 +96,8 @@ class Scene {
   void enableScript(Script& s);
   void disableScript(Script& s);
   void markDestroyed(GameObject& obj);
+  void rename(GameObject& obj, std::string name);
+  void retag(GameObject& obj, std::string tag);
   // Calls the hook of every started, enabled script on an active object, in creation order.
   void runStarted(void (Script::*hook)());
 
@@ -116,6 +119,14 @@ class Scene {
   uint64_t nextScript_ = 1;
   double clock_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Live objects by name and by tag, each list in creation order, so that the finds that
+  // scripts make every frame look at only the objects that could match.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<GameObject*>, KeyHash, std::equal_to<>>;
+  Index byName_, byTag_;
   std::vector<Script*> scripts_;
   std::vector<Script*> dueStarts_;
   std::vector<Invocation> invocations_;
