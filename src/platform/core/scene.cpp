@@ -94,6 +94,12 @@ void Scene::becameInactive(GameObject& obj) {
 }
 
 void Scene::enableScript(Script& s) {
+  // Every switch on passes here: the frame loops visit only listed scripts.
+  if (s.creationIndex_ >= listed_.size()) listed_.resize(s.creationIndex_ + 1, 0);
+  if (!listed_[s.creationIndex_]) {
+    listed_[s.creationIndex_] = 1;
+    live_.insert(liveAfter(s.creationIndex_), &s);
+  }
   s.onEnable();
   if (!s.started_ && !s.startQueued_) {
     s.startQueued_ = true;
@@ -124,13 +130,37 @@ void Scene::runDueStarts() {
 }
 
 void Scene::runStarted(void (Script::*hook)()) {
-  // Scripts added by a call wait for the next frame.
-  size_t n = scripts_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Script* s = scripts_[i];
-    if (s->started_ && s->enabled_ && !s->destroyed_ && s->gameObject().activeInHierarchy_)
-      (s->*hook)();
+  // Scripts added by a call wait for the next frame; scripts switched on by a call run in
+  // this loop when they come later in creation order, as if every script were visited.
+  const uint64_t bound = nextScript_;
+  bool stale = false;
+  for (size_t i = 0; i < live_.size(); ++i) {
+    Script* s = live_[i];
+    if (s->creationIndex_ >= bound) break;
+    if (!s->enabled_ || s->destroyed_ || !s->gameObject().activeInHierarchy_) {
+      stale = true;
+      continue;
+    }
+    if (!s->started_) continue;
+    const size_t before = live_.size();
+    const uint64_t at = s->creationIndex_;
+    (s->*hook)();
+    if (live_.size() != before) i = static_cast<size_t>(liveAfter(at) - live_.begin()) - 1;
   }
+  if (stale) {
+    // Off the list until they are switched on again.
+    auto gone = [](const Script* x) {
+      return !x->enabled_ || x->destroyed_ || !x->gameObject().activeInHierarchy_;
+    };
+    for (Script* x : live_)
+      if (gone(x)) listed_[x->creationIndex_] = 0;
+    live_.erase(std::remove_if(live_.begin(), live_.end(), gone), live_.end());
+  }
+}
+
+std::vector<Script*>::iterator Scene::liveAfter(uint64_t creationIndex) {
+  return std::upper_bound(live_.begin(), live_.end(), creationIndex,
+                          [](uint64_t c, const Script* x) { return c < x->creationIndex_; });
 }
 
 void Scene::fixedUpdateAll() { runStarted(&Script::fixedUpdate); }
@@ -265,6 +295,9 @@ void Scene::destroyMarked() {
   scripts_.erase(std::remove_if(scripts_.begin(), scripts_.end(),
                                 [](Script* s) { return s->gameObject().destroyed_; }),
                  scripts_.end());
+  live_.erase(std::remove_if(live_.begin(), live_.end(),
+                             [](Script* s) { return s->gameObject().destroyed_; }),
+              live_.end());
   dueStarts_.erase(std::remove_if(dueStarts_.begin(), dueStarts_.end(),
                                   [](Script* s) { return s->gameObject().destroyed_; }),
                    dueStarts_.end());
@@ -294,6 +327,7 @@ void Scene::teardown() {
   invocations_.clear();
   dueStarts_.clear();
   scripts_.clear();
+  live_.clear();
   byName_.clear();
   byTag_.clear();
   objects_.clear();

@@ -128,6 +128,11 @@ class Scene {
   using Index = std::unordered_map<std::string, std::vector<GameObject*>, KeyHash, std::equal_to<>>;
   Index byName_, byTag_;
   std::vector<Script*> scripts_;
+  // Scripts switched on since they were last seen off, in creation order; by creation index,
+  // whether one is listed.
+  std::vector<Script*> live_;
+  std::vector<uint8_t> listed_;
+  std::vector<Script*>::iterator liveAfter(uint64_t creationIndex);
   std::vector<Script*> dueStarts_;
   std::vector<Invocation> invocations_;
   std::vector<AudioSource*> audioSources_;
