@@ -37,8 +37,9 @@ void Scene::registerObject(std::unique_ptr<GameObject> obj, GameObject* parent) 
   obj->id_ = nextId_++;
   GameObject& ref = *obj;
   objects_.push_back(std::move(obj));
-  byName_[ref.name_].push_back(&ref);
-  byTag_[ref.tag_].push_back(&ref);
+  // Ids grow, so a new object goes last.
+  if (auto it = byName_.find(ref.name_); it != byName_.end()) it->second.push_back(&ref);
+  if (auto it = byTag_.find(ref.tag_); it != byTag_.end()) it->second.push_back(&ref);
   if (parent) {
     ref.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&ref.transform_);
@@ -237,15 +238,13 @@ void enlist(std::vector<GameObject*>& list, GameObject& obj) {
 
 template <class Index>
 void reindex(Index& index, GameObject& obj, const std::string& from, const std::string& to) {
-  auto it = index.find(from);
-  if (it != index.end() && unlist(it->second, obj)) enlist(index[to], obj);
+  if (auto it = index.find(from); it != index.end()) unlist(it->second, obj);
+  if (auto it = index.find(to); it != index.end()) enlist(it->second, obj);
 }
 
-template <class Index, class Pred>
-GameObject* firstOf(const Index& index, std::string_view key, Pred ok) {
-  auto it = index.find(key);
-  if (it == index.end()) return nullptr;
-  for (GameObject* o : it->second)
+template <class Pred>
+GameObject* firstOf(const std::vector<GameObject*>& list, Pred ok) {
+  for (GameObject* o : list)
     if (ok(*o)) return o;
   return nullptr;
 }
@@ -273,7 +272,6 @@ void Scene::destroyMarked() {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const GameObject* o) { return o->destroyed_; }),
                list.end());
-    if (list.empty()) index.erase(it);
   };
   for (auto& o : objects_) {
     if (!o->destroyed_) continue;
@@ -333,24 +331,39 @@ void Scene::teardown() {
   objects_.clear();
 }
 
+const std::vector<GameObject*>& Scene::listed(Index& index, std::string_view key,
+                                              std::string GameObject::*field) const {
+  auto it = index.find(key);
+  if (it == index.end()) {
+    // First time this key is asked for: gather it, then keep it up to date.
+    std::vector<GameObject*> list;
+    for (auto& o : objects_)
+      if (!o->destroyed_ && (*o).*field == key) list.push_back(o.get());
+    it = index.emplace(std::string(key), std::move(list)).first;
+  }
+  return it->second;
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-  return firstOf(byTag_, tag, [](const GameObject& o) { return o.activeInHierarchy_; });
+  return firstOf(listed(byTag_, tag, &GameObject::tag_),
+                 [](const GameObject& o) { return o.activeInHierarchy_; });
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  if (auto it = byTag_.find(tag); it != byTag_.end())
-    for (GameObject* o : it->second)
-      if (o->activeInHierarchy_) out.push_back(o);
+  for (GameObject* o : listed(byTag_, tag, &GameObject::tag_))
+    if (o->activeInHierarchy_) out.push_back(o);
   return out;
 }
 
 GameObject* Scene::find(std::string_view name) const {
-  return firstOf(byName_, name, [](const GameObject& o) { return o.activeInHierarchy_; });
+  return firstOf(listed(byName_, name, &GameObject::name_),
+                 [](const GameObject& o) { return o.activeInHierarchy_; });
 }
 
 GameObject* Scene::findAny(std::string_view name) const {
-  return firstOf(byName_, name, [](const GameObject& o) { return !o.destroyed_; });
+  return firstOf(listed(byName_, name, &GameObject::name_),
+                 [](const GameObject& o) { return !o.destroyed_; });
 }
 
 }  // namespace engine

@@ -119,14 +119,17 @@ class Scene {
   uint64_t nextScript_ = 1;
   double clock_ = 0;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  // Live objects by name and by tag, each list in creation order, so that the finds that
-  // scripts make every frame look at only the objects that could match.
+  // Objects by name and by tag, each list in creation order, for the keys asked for so far:
+  // the finds that scripts make every frame look at only the objects that could match, and
+  // building a scene pays nothing for names nobody looks up.
   struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using Index = std::unordered_map<std::string, std::vector<GameObject*>, KeyHash, std::equal_to<>>;
-  Index byName_, byTag_;
+  mutable Index byName_, byTag_;
+  const std::vector<GameObject*>& listed(Index& index, std::string_view key,
+                                         std::string GameObject::*field) const;
   std::vector<Script*> scripts_;
   // Scripts switched on since they were last seen off, in creation order; by creation index,
   // whether one is listed.
