@@ -13,8 +13,12 @@ void Log::notice(std::string_view line) { write(line, true); }
 
 void Log::write(std::string_view line, bool toStderr) {
   std::lock_guard lock(mu_);
-  lines_.emplace_back(line);
-  if (lines_.size() > kKeep) lines_.pop_front();
+  if (lines_.size() < kKeep) {
+    lines_.emplace_back(line);
+  } else {
+    lines_[next_].assign(line);
+    next_ = (next_ + 1) % kKeep;
+  }
   if (toStderr) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
@@ -57,7 +61,9 @@ void Log::closeFile() {
 
 std::vector<std::string> Log::lines() const {
   std::lock_guard lock(mu_);
-  return {lines_.begin(), lines_.end()};
+  std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end());
+  out.insert(out.end(), lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(next_));
+  return out;
 }
 
 size_t Log::count(std::string_view line) const {
@@ -68,6 +74,7 @@ size_t Log::count(std::string_view line) const {
 void Log::clear() {
   std::lock_guard lock(mu_);
   lines_.clear();
+  next_ = 0;
 }
 
 }  // namespace engine

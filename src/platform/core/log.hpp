@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -40,7 +39,10 @@ class Log {
   void write(std::string_view line, bool toStderr);
 
   mutable std::mutex mu_;  // lines may come from worker threads (ad network, store)
-  std::deque<std::string> lines_;
+  // A ring of kKeep lines: a new line reuses the oldest one's storage, so logging every frame
+  // allocates nothing once the ring is full.
+  std::vector<std::string> lines_;
+  size_t next_ = 0;  // where the next line goes once the ring is full
   bool verbose_ = false;
   std::FILE* file_ = nullptr;
   std::filesystem::path path_;
