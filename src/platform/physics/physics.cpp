@@ -104,20 +104,29 @@ bool overlapSphereObb(const WorldShape& s, const WorldShape& b, Vec3* push) {
 
 WorldShape worldShapeOf(const Collider& c) {
   WorldShape w;
-  const Transform& t = c.transform();
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
-    Quat r = t.rotation();
+  auto* box = dynamic_cast<const BoxCollider*>(&c);
+  auto* sphere = box ? nullptr : dynamic_cast<const SphereCollider*>(&c);
+  if (!box && !sphere) return w;
+  // One walk up the parents gives the centre, the orientation and the scale that
+  // transformPoint, rotation and lossyScale would each walk for.
+  Vec3 p = c.center, scale(1);
+  Quat r = identityQuat();
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+    r = t->localRotation() * r;
+    scale = t->localScale() * scale;
+  }
+  w.c = p;
+  scale = glm::abs(scale);
+  if (box) {
     w.kind = WorldShape::Box;
-    w.c = t.transformPoint(b->center);
     w.axis[0] = r * kRight;
     w.axis[1] = r * kUp;
     w.axis[2] = r * kForward;
-    w.e = glm::abs(b->size) * glm::abs(t.lossyScale()) * 0.5f;
-  } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
-    Vec3 sc = glm::abs(t.lossyScale());
+    w.e = glm::abs(box->size) * scale * 0.5f;
+  } else {
     w.kind = WorldShape::Sphere;
-    w.c = t.transformPoint(s->center);
-    w.r = std::abs(s->radius) * std::max({sc.x, sc.y, sc.z});
+    w.r = std::abs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
   }
   return w;
 }
