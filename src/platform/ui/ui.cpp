@@ -133,9 +133,23 @@ GameObject* UiSystem::hitTest(const Scene& scene, Vec2 p) {
   return nullptr;
 }
 
+void InputField::attached() { engine().ui().add(*this); }
+void InputField::detached() { engine().ui().remove(*this); }
+
+void UiSystem::add(InputField& f) {
+  auto later = [](const InputField* a, const InputField* b) {
+    return a->gameObject().id() < b->gameObject().id();
+  };
+  fields_.insert(std::upper_bound(fields_.begin(), fields_.end(), &f, later), &f);
+}
+
+void UiSystem::remove(InputField& f) {
+  fields_.erase(std::remove(fields_.begin(), fields_.end(), &f), fields_.end());
+}
+
 InputField* UiSystem::focusedField(const Scene& scene) const {
-  for (InputField* f : scene.componentsOf<InputField>())
-    if (f->focused && f->isActiveAndEnabled()) return f;
+  for (InputField* f : fields_)
+    if (&f->scene() == &scene && f->focused && f->isActiveAndEnabled()) return f;
   return nullptr;
 }
 
@@ -151,7 +165,8 @@ void UiSystem::dispatch(Scene& scene, const Input& input, const Screen& screen) 
     pressedId_ = hit ? hit->id() : 0;
     // A press focuses the field under it and takes focus from the others.
     InputField* target = inputFieldOf(hit);
-    for (InputField* f : scene.componentsOf<InputField>()) f->focused = (f == target);
+    for (InputField* f : fields_)
+      if (&f->scene() == &scene) f->focused = (f == target);
   }
   if (input.getMouseButtonUp(0)) {
     GameObject* hit = hitTest(scene, screenToCanvas(input.mousePosition(), screen));

@@ -90,6 +90,11 @@ class InputField : public Behaviour {
   void type(std::string_view utf8);
   void backspace();
   int length() const;  // in code points
+
+ protected:
+  // Fields register with the engine's UI, so finding the focus needs no walk of the scene.
+  void attached() override;
+  void detached() override;
 };
 
 // Turns pointer presses and releases into clicks and focus, over the topmost active element.
@@ -114,8 +119,12 @@ class UiSystem {
   // Every active UI object in drawing order (parents before children, creation order).
   static std::vector<GameObject*> drawOrder(const Scene& scene);
   InputField* focusedField(const Scene& scene) const;
+  // Every input field of the scenes alive, in creation order of their objects.
+  void add(InputField& f);
+  void remove(InputField& f);
 
  private:
+  std::vector<InputField*> fields_;
   GameObject* pressed_ = nullptr;
   uint64_t pressedId_ = 0;
   std::vector<Button*> queued_;
