@@ -2,22 +2,30 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <hb.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/core/log.hpp"
+#include "platform/core/utf8.hpp"
 
 namespace app::desktop {
 
 namespace fs = std::filesystem;
+namespace utf8 = engine::utf8;
 
 // A font file opened the first time a string needs it: a Latin-only game never opens the
 // Arabic or Japanese fonts.
 struct FontSet::Face {
   std::string file;
+  int index = 0;  // the face inside a collection file
   std::string boldFile;
+  int boldIndex = 0;
+  const FcCharSet* charset = nullptr;  // coverage from fontconfig; none: ask the font itself
   TTF_Font* regular = nullptr;
   TTF_Font* bold = nullptr;  // nullptr: the regular face in a synthetic bold
   int size = 0, boldSize = 0;
@@ -26,15 +34,16 @@ struct FontSet::Face {
   bool open() {
     if (!tried) {
       tried = true;
-      regular = TTF_OpenFont(file.c_str(), 24);
+      regular = TTF_OpenFontIndex(file.c_str(), 24, index);
       size = 24;
     }
     return regular != nullptr;
   }
   TTF_Font* at(int px, bool wantBold) {
+    if (!open()) return nullptr;
     if (wantBold && !boldTried) {
       boldTried = true;
-      if (!boldFile.empty()) bold = TTF_OpenFont(boldFile.c_str(), 24), boldSize = 24;
+      if (!boldFile.empty()) bold = TTF_OpenFontIndex(boldFile.c_str(), 24, boldIndex), boldSize = 24;
     }
     if (wantBold && bold) {
       if (boldSize != px) TTF_SetFontSize(bold, px), boldSize = px;
@@ -45,210 +54,249 @@ struct FontSet::Face {
     TTF_SetFontStyle(regular, wantBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     return regular;
   }
-  bool has(char32_t c) { return open() && TTF_GlyphIsProvided32(regular, c) != 0; }
+  bool has(char32_t c) {
+    if (charset) return FcCharSetHasChar(charset, c);
+    return open() && TTF_GlyphIsProvided32(regular, c) != 0;
+  }
   ~Face() {
     if (bold) TTF_CloseFont(bold);
     if (regular) TTF_CloseFont(regular);
   }
 };
 
-std::vector<char32_t> decodeUtf8(std::string_view s) {
-  std::vector<char32_t> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    bool ok = n != 9 && i + n < s.size();
-    char32_t cp = ok ? (n == 0 ? c : c & (0x3F >> n)) : 0;
-    for (size_t k = 1; ok && k <= n; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      ok = (cc >> 6) == 2;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += n + 1;
+// fontconfig's own configuration and sorted font list; the faces point into it.
+struct FontSet::FcSet {
+  FcConfig* config = nullptr;
+  FcFontSet* fonts = nullptr;
+  std::unordered_map<char32_t, Face*> chosen;
+  ~FcSet() {
+    if (fonts) FcFontSetDestroy(fonts);
+    if (config) FcConfigDestroy(config);
   }
-  return out;
-}
+};
 
 namespace {
 
-void appendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
+// A piece of a line, [begin, end) in code points, at one embedding level.
+struct Piece {
+  size_t begin, end;
+  FriBidiLevel level;
+};
+
+// Splits the line where the level or `key` changes, then puts the pieces in visual order:
+// from the highest level down to the lowest odd one, every sequence at that level or above
+// is reversed.
+template <class Key>
+std::vector<Piece> visualPieces(const std::vector<char32_t>& cps, Key key) {
+  std::vector<Piece> pieces;
+  const size_t n = cps.size();
+  if (n == 0) return pieces;
+  std::vector<FriBidiCharType> types(n);
+  std::vector<FriBidiBracketType> brackets(n);
+  std::vector<FriBidiLevel> levels(n, 0);
+  const auto* str = reinterpret_cast<const FriBidiChar*>(cps.data());
+  const auto len = static_cast<FriBidiStrIndex>(n);
+  fribidi_get_bidi_types(str, len, types.data());
+  fribidi_get_bracket_types(str, len, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_ON;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base,
+                                           levels.data()))
+    std::fill(levels.begin(), levels.end(), 0);
+  for (size_t i = 0; i < n; ++i)
+    if (pieces.empty() || levels[i] != pieces.back().level || key(i) != key(pieces.back().begin))
+      pieces.push_back({i, i + 1, levels[i]});
+    else
+      pieces.back().end = i + 1;
+  int top = 0, lowestOdd = 255;
+  for (const Piece& p : pieces) {
+    top = std::max(top, static_cast<int>(p.level));
+    if (p.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(p.level));
   }
+  for (int lvl = top; lvl >= lowestOdd && lvl > 0; --lvl)
+    for (size_t i = 0; i < pieces.size();) {
+      if (pieces[i].level < lvl) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < pieces.size() && pieces[j].level >= lvl) ++j;
+      std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                   pieces.begin() + static_cast<std::ptrdiff_t>(j));
+      i = j;
+    }
+  return pieces;
 }
 
-bool isArabic(char32_t c) {
-  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
-         (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
-         (c >= 0xFE70 && c <= 0xFEFF);
-}
-// Spaces, digits and punctuation go with whatever run they sit in.
-bool isNeutral(char32_t c) {
-  return c < 0x80 ? !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-                  : (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x3003);
-}
-const char* scriptOf(const std::vector<char32_t>& cps) {
-  for (char32_t c : cps) {
-    if (isArabic(c)) return "Arab";
-    if (c >= 0x0400 && c <= 0x052F) return "Cyrl";
-    if (c >= 0x0370 && c <= 0x03FF) return "Grek";
-    if (c >= 0x3040 && c <= 0x309F) return "Hira";
-    if (c >= 0x30A0 && c <= 0x30FF) return "Kana";
-    if (c >= 0x4E00 && c <= 0x9FFF) return "Hani";
-    if (!isNeutral(c)) return "Latn";
-  }
-  return "Latn";
+std::string textOf(const std::vector<char32_t>& cps, const Piece& p) {
+  std::string out;
+  for (size_t i = p.begin; i < p.end; ++i) utf8::append(out, cps[i]);
+  return out;
 }
 
-// Preferred fonts, in order of trial: file names of regular and bold faces. Each script's own
-// font comes before the broad fallback so that it draws the script it was made for.
-struct Wanted {
-  const char* regular;
-  const char* bold;
-};
-const Wanted kWanted[] = {
-    {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf"},
-    {"NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"},
-    {"NotoNaskhArabic-Regular.ttf", "NotoNaskhArabic-Bold.ttf"},
-    {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"},
-    {"NotoSansCJKjp-Regular.otf", "NotoSansCJKjp-Bold.otf"},
-    {"VL-PGothic-Regular.ttf", ""},
-    {"VL-Gothic-Regular.ttf", ""},
-    // Broad coverage for whatever the fonts above lack.
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
-    {"NotoSansSymbols-Regular.ttf", "NotoSansSymbols-Bold.ttf"},
-    {"NotoSansSymbols2-Regular.ttf", ""},
-};
+// The ISO 15924 tag HarfBuzz gives the first letter with a script of its own ("Arab", "Latn").
+std::string scriptOf(std::string_view text) {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  hb_script_t script = HB_SCRIPT_COMMON;
+  for (char32_t c : utf8::decode(text)) {
+    hb_script_t sc = hb_unicode_script(uf, c);
+    if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) {
+      script = sc;
+      break;
+    }
+  }
+  char tag[5] = {};
+  hb_tag_to_string(hb_script_to_iso15924_tag(script), tag);
+  return tag;
+}
 
 }  // namespace
 
-std::vector<fs::path> FontSet::defaultFontRoots() {
-  std::vector<fs::path> roots = {"/usr/share/fonts", "/usr/local/share/fonts"};
-  if (const char* home = std::getenv("HOME"))
-    roots.push_back(fs::path(home) / ".local/share/fonts");
-  return roots;
+std::vector<DirectionRun> directionRuns(std::string_view line) {
+  std::vector<char32_t> cps = utf8::decode(line);
+  std::vector<DirectionRun> out;
+  for (const Piece& p : visualPieces(cps, [](size_t) { return 0; }))
+    out.push_back({textOf(cps, p), p.level % 2 == 1});
+  return out;
 }
 
-FontSet::FontSet(engine::Log& log, std::vector<fs::path> roots) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
+bool FontSet::startTtf(engine::Log& log) {
+  // Counted by SDL_ttf: each set starts it and stops it once, so sets can live side by side.
+  if (TTF_Init() != 0) {
     log.notice(std::string("Text is off: SDL_ttf could not start (") + TTF_GetError() + ").");
-    return;
+    return false;
   }
   ttfInit_ = true;
-  // One walk over the font folders, then the wanted files are looked up by name.
-  std::vector<fs::path> found;
-  for (const fs::path& root : roots) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) continue;
-    for (fs::recursive_directory_iterator
-             it(root, fs::directory_options::skip_permission_denied, ec),
-         end;
-         it != end; it.increment(ec)) {
-      if (ec) break;
-      std::string ext = it->path().extension().string();
-      if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") found.push_back(it->path());
-    }
+  return true;
+}
+
+FontSet::FontSet(engine::Log& log) : fc_(std::make_unique<FcSet>()) {
+  if (!startTtf(log)) return;
+  fc_->config = FcInitLoadConfigAndFonts();
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (fc_->config && want) {
+    FcConfigSubstitute(fc_->config, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result;
+    // Trimmed: a font that adds no glyph to those before it is left out.
+    fc_->fonts = FcFontSort(fc_->config, want, FcTrue, nullptr, &result);
   }
-  auto lookup = [&](const char* name) -> std::string {
-    if (!name || !*name) return {};
-    for (const fs::path& p : found)
-      if (p.filename() == name) return p.string();
-    return {};
-  };
-  std::string names;
-  for (const Wanted& w : kWanted) {
-    std::string file = lookup(w.regular);
-    if (file.empty()) continue;
+  if (want) FcPatternDestroy(want);
+  for (int i = 0; fc_->fonts && i < fc_->fonts->nfont; ++i) {
+    FcPattern* font = fc_->fonts->fonts[i];
+    FcChar8 *file = nullptr, *format = nullptr, *family = nullptr;
+    FcCharSet* charset = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+        FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
+      continue;
+    // SDL_ttf draws outline fonts; bitmap strikes would not scale.
+    FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+    FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
+    std::string fmt = format ? reinterpret_cast<const char*>(format) : "";
+    if (!scalable || (fmt != "TrueType" && fmt != "CFF")) continue;
     auto face = std::make_unique<Face>();
-    face->file = file;
-    face->boldFile = lookup(w.bold);
+    face->file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(font, FC_INDEX, 0, &face->index);
+    face->charset = charset;
+    // The bold face of the same family, when the family has one.
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch) {
+      FcPattern* b = FcPatternCreate();
+      FcPatternAddString(b, FC_FAMILY, family);
+      FcPatternAddInteger(b, FC_WEIGHT, FC_WEIGHT_BOLD);
+      FcPatternAddInteger(b, FC_SLANT, FC_SLANT_ROMAN);
+      FcConfigSubstitute(fc_->config, b, FcMatchPattern);
+      FcDefaultSubstitute(b);
+      FcResult result;
+      if (FcPattern* m = FcFontMatch(fc_->config, b, &result)) {
+        FcChar8 *bfile = nullptr, *bfamily = nullptr;
+        int weight = 0;
+        if (FcPatternGetString(m, FC_FILE, 0, &bfile) == FcResultMatch &&
+            FcPatternGetString(m, FC_FAMILY, 0, &bfamily) == FcResultMatch &&
+            FcPatternGetInteger(m, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+            FcStrCmp(family, bfamily) == 0 && weight >= FC_WEIGHT_DEMIBOLD) {
+          face->boldFile = reinterpret_cast<const char*>(bfile);
+          FcPatternGetInteger(m, FC_INDEX, 0, &face->boldIndex);
+        }
+        FcPatternDestroy(m);
+      }
+      FcPatternDestroy(b);
+    }
     // The first font is opened now: it is the fallback for every run and tells whether text
-    // can be drawn at all. The others wait until a glyph is looked for in them.
+    // can be drawn at all. The others wait until a run needs them.
     if (faces_.empty() && !face->open()) {
-      log.debug("font " + file + " did not open: " + TTF_GetError());
+      log.debug("font " + face->file + " did not open: " + TTF_GetError());
       continue;
     }
-    names += (names.empty() ? "" : ", ") + fs::path(file).filename().string();
     faces_.push_back(std::move(face));
   }
-  if (faces_.empty()) {
-    std::string where;
-    for (const fs::path& r : roots) where += (where.empty() ? "" : ", ") + r.string();
-    log.notice("No usable fonts found under " + where +
-               "; text will not be drawn (install fonts-noto-core and fonts-dejavu-core).");
-  } else {
-    log.debug("fonts: " + names);
+  reportFaces(log, "fontconfig lists none that SDL_ttf can draw");
+}
+
+FontSet::FontSet(engine::Log& log, std::vector<fs::path> files) {
+  if (!startTtf(log)) return;
+  std::string where;
+  for (const fs::path& f : files) {
+    where += (where.empty() ? "" : ", ") + f.string();
+    auto face = std::make_unique<Face>();
+    face->file = f.string();
+    std::string stem = f.stem().string();
+    if (auto at = stem.rfind("-Regular"); at != std::string::npos) {
+      fs::path bold = f.parent_path() / (stem.substr(0, at) + "-Bold" + f.extension().string());
+      std::error_code ec;
+      if (fs::is_regular_file(bold, ec)) face->boldFile = bold.string();
+    }
+    if (!face->open()) {
+      log.debug("font " + face->file + " did not open: " + TTF_GetError());
+      continue;
+    }
+    faces_.push_back(std::move(face));
   }
+  reportFaces(log, "none of " + (where.empty() ? std::string("no files") : where) + " opened");
+}
+
+void FontSet::reportFaces(engine::Log& log, const std::string& why) {
+  if (faces_.empty()) {
+    log.notice("No usable fonts (" + why +
+               "); text will not be drawn (install fonts-noto-core and fonts-dejavu-core).");
+    return;
+  }
+  std::string names;
+  for (const auto& f : faces_)
+    names += (names.empty() ? "" : ", ") + fs::path(f->file).filename().string();
+  log.debug("fonts: " + names);
 }
 
 FontSet::~FontSet() {
   faces_.clear();
+  fc_.reset();
   if (ttfInit_) TTF_Quit();
+}
+
+FontSet::Face* FontSet::faceFor(char32_t c, Face* current) {
+  if (current && current->has(c)) return current;
+  std::unordered_map<char32_t, Face*>* memo = fc_ ? &fc_->chosen : nullptr;
+  if (memo)
+    if (auto it = memo->find(c); it != memo->end()) return it->second ? it->second : current;
+  Face* pick = nullptr;
+  for (auto& f : faces_)
+    if (f->has(c)) {
+      pick = f.get();
+      break;
+    }
+  if (memo) (*memo)[c] = pick;
+  // No font has it: it stays with its neighbours and shows as their missing glyph.
+  return pick ? pick : (current ? current : faces_.front().get());
 }
 
 std::vector<FontSet::Run> FontSet::runsOf(std::string_view line) {
   std::vector<Run> runs;
   if (faces_.empty()) return runs;
-  std::vector<char32_t> cps = decodeUtf8(line);
+  std::vector<char32_t> cps = utf8::decode(line);
+  std::vector<Face*> faceOf(cps.size());
   Face* current = nullptr;
-  std::vector<char32_t> buf;
-  std::vector<std::vector<char32_t>> runCps;
-  auto flush = [&] {
-    if (buf.empty()) return;
-    Run r{current ? current : faces_.front().get(), {}, false};
-    for (char32_t c : buf) appendUtf8(r.text, c);
-    runs.push_back(std::move(r));
-    runCps.push_back(buf);
-    buf.clear();
-  };
-  for (char32_t c : cps) {
-    if (current && (current->has(c) || (isNeutral(c) && c < 0x80))) {
-      buf.push_back(c);
-      continue;
-    }
-    Face* pick = nullptr;
-    for (auto& f : faces_)
-      if (f->has(c)) {
-        pick = f.get();
-        break;
-      }
-    if (!pick) pick = current ? current : faces_.front().get();
-    if (pick != current) {
-      flush();
-      current = pick;
-    }
-    buf.push_back(c);
-  }
-  flush();
-  // A paragraph that starts right to left lays its runs out from the right.
-  bool paragraphRtl = false;
-  for (char32_t c : cps)
-    if (!isNeutral(c)) {
-      paragraphRtl = isArabic(c);
-      break;
-    }
-  for (size_t i = 0; i < runs.size(); ++i)
-    runs[i].rtl = std::any_of(runCps[i].begin(), runCps[i].end(), isArabic);
-  if (paragraphRtl) std::reverse(runs.begin(), runs.end());
+  for (size_t i = 0; i < cps.size(); ++i) faceOf[i] = current = faceFor(cps[i], current);
+  for (const Piece& p : visualPieces(cps, [&](size_t i) { return faceOf[i]; }))
+    runs.push_back({faceOf[p.begin], textOf(cps, p), p.level % 2 == 1});
   return runs;
 }
 
@@ -270,10 +318,10 @@ TextBitmap FontSet::renderLine(std::string_view line, int px, bool bold, int wra
   int maxAscent = 0, maxDescent = 0, width = 0;
   for (const Run& r : runs) {
     TTF_Font* f = r.face->at(px, bold);
-    std::vector<char32_t> cps = decodeUtf8(r.text);
-    // Shaping follows the font's direction and script; Arabic needs both set to join.
+    if (!f) continue;
+    // Shaping follows the run's direction and script; Arabic needs both set to join.
     TTF_SetFontDirection(f, r.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(f, scriptOf(cps));
+    TTF_SetFontScriptName(f, scriptOf(r.text).c_str());
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = (wrapWidth > 0 && runs.size() == 1)
                          ? TTF_RenderUTF8_Blended_Wrapped(f, r.text.c_str(), white,

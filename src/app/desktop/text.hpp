@@ -1,7 +1,7 @@
 #pragma once
 // Text to bitmaps with SDL2_ttf (shaped by HarfBuzz). Each run of a string gets the first font
-// that has its glyphs, so Latin, Turkish, Cyrillic, Japanese and Arabic show side by side;
-// Arabic runs are shaped right to left.
+// of an ordered list that has its glyphs, so Latin, Turkish, Cyrillic, Japanese and Arabic show
+// side by side; FriBidi puts mixed-direction runs in their visual order.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,15 +21,27 @@ struct TextBitmap {
   std::vector<uint8_t> alpha;  // coverage, rows from the top
 };
 
+// A stretch of one line in one direction, in logical order inside.
+struct DirectionRun {
+  std::string text;  // UTF-8
+  bool rtl = false;
+  bool operator==(const DirectionRun&) const = default;
+};
+// The runs of one line by direction, left to right as they are shown (the Unicode
+// bidirectional algorithm; the paragraph takes the direction of its first strong letter).
+std::vector<DirectionRun> directionRuns(std::string_view line);
+
 class FontSet {
  public:
-  // Looks for the fonts under the usual font folders; says so in the log when it finds none.
-  explicit FontSet(engine::Log& log, std::vector<std::filesystem::path> roots = defaultFontRoots());
+  // The installed fonts, as fontconfig orders them for sans-serif text; says so in the log
+  // when there are none.
+  explicit FontSet(engine::Log& log);
+  // A build that brings its own fonts: these files, tried in this order. "X-Regular.ttf"
+  // takes "X-Bold.ttf" beside it as its bold face when there is one.
+  FontSet(engine::Log& log, std::vector<std::filesystem::path> files);
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
-
-  static std::vector<std::filesystem::path> defaultFontRoots();
 
   bool empty() const { return faces_.empty(); }
   // Renders `utf8` `pixelSize` pixels tall; lines longer than `wrapWidth` pixels wrap (0: never).
@@ -44,14 +56,16 @@ class FontSet {
     std::string text;
     bool rtl;
   };
+  bool startTtf(engine::Log& log);
+  void reportFaces(engine::Log& log, const std::string& where);
+  Face* faceFor(char32_t c, Face* current);
   std::vector<Run> runsOf(std::string_view line);
   TextBitmap renderLine(std::string_view line, int pixelSize, bool bold, int wrapWidth);
 
   std::vector<std::unique_ptr<Face>> faces_;
+  struct FcSet;
+  std::unique_ptr<FcSet> fc_;  // what fontconfig gave, kept for the faces' coverage
   bool ttfInit_ = false;
 };
-
-// UTF-8 to code points; malformed bytes become U+FFFD.
-std::vector<char32_t> decodeUtf8(std::string_view s);
 
 }  // namespace app::desktop

@@ -7,6 +7,7 @@
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/number_text.hpp"
+#include "platform/core/utf8.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace app {
@@ -40,36 +41,6 @@ std::optional<std::string> prefDisplay(const engine::PrefStore& store, std::stri
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-size_t utf8Sequence(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b = byte(i);
-  if (b < 0x80) return 1;
-  size_t n;
-  uint32_t cp;
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-    cp = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    cp = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    cp = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-  return n;
-}
-
 // A float as a JSON number; JSON has no NaN or infinity, so those become null.
 std::string jsonNumber(float v) {
   return std::isfinite(v) ? engine::formatFloat(v) : "null";
@@ -99,14 +70,12 @@ std::string jsonString(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      size_t n = utf8Sequence(s, i);
-      if (n == 0) {
+      engine::utf8::CodePoint cp = engine::utf8::at(s, i);
+      if (cp.valid)
+        out.append(s.substr(i, cp.length));
+      else
         out += "\\ufffd";
-        ++i;
-      } else {
-        out.append(s.substr(i, n));
-        i += n;
-      }
+      i += cp.length;
       continue;
     }
     switch (c) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/utf8.hpp"
 #include "platform/input/input.hpp"
 
 namespace engine {
@@ -30,45 +31,21 @@ void Button::click() {
   for (auto& fn : fns) fn();
 }
 
-namespace {
-// Bytes in the UTF-8 sequence that starts with `c` (1 for a stray byte).
-size_t seqLen(unsigned char c) {
-  if (c < 0x80) return 1;
-  if ((c >> 5) == 0x6) return 2;
-  if ((c >> 4) == 0xE) return 3;
-  if ((c >> 3) == 0x1E) return 4;
-  return 1;
-}
-}  // namespace
+int InputField::length() const { return static_cast<int>(utf8::count(text)); }
 
-int InputField::length() const {
-  int n = 0;
-  for (size_t i = 0; i < text.size(); i += seqLen(static_cast<unsigned char>(text[i]))) ++n;
-  return n;
-}
-
-void InputField::type(std::string_view utf8) {
+void InputField::type(std::string_view typed) {
   int len = length();
-  for (size_t i = 0; i < utf8.size();) {
-    size_t n = std::min(seqLen(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (n == 1 && (c < 0x20 || c == 0x7F)) {  // one line: no control characters
-      ++i;
-      continue;
-    }
+  for (size_t i = 0; i < typed.size();) {
+    utf8::CodePoint c = utf8::at(typed, i);
+    i += c.length;
+    if (c.value < 0x20 || c.value == 0x7F) continue;  // one line: no control characters
     if (characterLimit > 0 && len >= characterLimit) break;
-    text.append(utf8.substr(i, n));
+    utf8::append(text, c.value);  // malformed bytes come in as U+FFFD
     ++len;
-    i += n;
   }
 }
 
-void InputField::backspace() {
-  if (text.empty()) return;
-  size_t i = text.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-  text.erase(i);
-}
+void InputField::backspace() { text.erase(utf8::previous(text, text.size())); }
 
 float UiSystem::canvasScale(const Screen& s) {
   return std::min(static_cast<float>(s.width) / kCanvasWidth,

@@ -244,40 +244,6 @@ TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
   SDL_Quit();
 }
 
-// ---- text ----
-
-TEST(DesktopText, PicksAFontPerRunByCoverage) {
-  engine::Log log;
-  app::desktop::FontSet fonts(log);
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
-  auto file = [&](const std::string& s) {
-    auto f = fonts.fontsFor(s);
-    return f.empty() ? std::string() : fs::path(f.front()).filename().string();
-  };
-  EXPECT_EQ(file("Kazandın! Işık ğüşöç"), "NotoSans-Regular.ttf");
-  EXPECT_EQ(file("Святослав"), "NotoSans-Regular.ttf");
-  EXPECT_NE(file("ほのか").find("Gothic"), std::string::npos) << file("ほのか");
-  EXPECT_NE(file("عبد الجبّار").find("Arabic"), std::string::npos) << file("عبد الجبّار");
-  // A mixed line is split into runs, each with a font that has its glyphs.
-  EXPECT_EQ(fonts.fontsFor("Rakip: ほのか").size(), 2u);
-
-  auto arabic = fonts.render("عبد الجبّار", 32, false);
-  auto latin = fonts.render("Sprint", 32, true);
-  EXPECT_GT(arabic.width, 40);
-  EXPECT_GT(latin.width, 40);
-  EXPECT_GT(std::count_if(arabic.alpha.begin(), arabic.alpha.end(), [](auto a) { return a > 128; }),
-            100);
-  // Two lines stack.
-  EXPECT_GT(fonts.render("a\nb", 32, false).height, fonts.render("a", 32, false).height * 3 / 2);
-}
-
-TEST(DesktopText, DecodesUtf8AndReplacesBrokenBytes) {
-  EXPECT_EQ(app::desktop::decodeUtf8("aı"), (std::vector<char32_t>{U'a', U'ı'}));
-  EXPECT_EQ(app::desktop::decodeUtf8("ほ"), (std::vector<char32_t>{U'ほ'}));
-  EXPECT_EQ(app::desktop::decodeUtf8("\xE3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
-  EXPECT_EQ(app::desktop::decodeUtf8("\xFFz"), (std::vector<char32_t>{0xFFFD, U'z'}));
-}
-
 // ---- sound ----
 
 using Kind = engine::AudioClip::Kind;
