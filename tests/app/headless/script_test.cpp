@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli_support.hpp"
 #include "app/fixture_scenes.hpp"
-#include "app/headless/mini_json.hpp"
 
 using app::headless::Op;
 using app::headless::Program;
@@ -16,7 +17,7 @@ namespace {
 
 // Runs `script` headless on the fixture scenes with a fresh save; extra args go after.
 struct ScriptRunResult : Result {
-  mini_json::Value dump;
+  nlohmann::json dump;
   std::string prefs;  // `prefs list` of the save afterwards
 };
 
@@ -35,7 +36,7 @@ ScriptRunResult runScript(const std::string& script, std::vector<std::string> ex
     for (size_t p; (p = s->find(path)) != std::string::npos;) s->replace(p, path.size(), "t.sds");
   }
   if (std::filesystem::exists(dir.path() / "dump.json"))
-    r.dump = mini_json::parse(cli_support::readFile(dir.path() / "dump.json"));
+    r.dump = nlohmann::json::parse(cli_support::readFile(dir.path() / "dump.json"));
   if (std::filesystem::exists(dir.path() / "save"))
     r.prefs =
         cli_support::run({"--data-dir", dir.str("save"), "prefs", "list"}, cli_fixture::buildList())
@@ -126,7 +127,7 @@ TEST(HeadlessScript, AMalformedScriptRunsNoFrame) {
   ScriptRunResult r = runScript("tap 150 130\ntype Ada\nclick SaveButton\nfly\n");
   EXPECT_EQ(r.status, app::kExitUsage);
   EXPECT_EQ(r.err, "t.sds:4: unknown command 'fly'\n");
-  EXPECT_FALSE(r.dump.isObject());  // nothing ran, nothing dumped
+  EXPECT_FALSE(r.dump.is_object());  // nothing ran, nothing dumped
   EXPECT_EQ(r.prefs, "");
 }
 
@@ -170,8 +171,8 @@ TEST(HeadlessScript, APassingScriptDrivesTheFixture) {
       "expect text NameField \"\"\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  ASSERT_TRUE(r.dump.isObject());
-  EXPECT_EQ(r.dump["scene"].str(), "menu");
+  ASSERT_TRUE(r.dump.is_object());
+  EXPECT_EQ(r.dump.at("scene").get<std::string>(), "menu");
 }
 
 TEST(HeadlessScript, CommandsTakeTheirFramesAndTheRunLastsAsLongAsTheScript) {
@@ -197,22 +198,22 @@ TEST(HeadlessScript, CommandsTakeTheirFramesAndTheRunLastsAsLongAsTheScript) {
     SCOPED_TRACE(c.script);
     ScriptRunResult r = runScript(c.script);
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(r.dump.isObject());
-    EXPECT_EQ(r.dump["frame"].number(), c.frames);
+    ASSERT_TRUE(r.dump.is_object());
+    EXPECT_EQ(r.dump.at("frame").get<double>(), c.frames);
   }
   ScriptRunResult r = runScript("frames 3\n", {"--dt", "0.5"});
-  EXPECT_DOUBLE_EQ(r.dump["time"].number(), 1.5);
+  EXPECT_DOUBLE_EQ(r.dump.at("time").get<double>(), 1.5);
   r = runScript("wait 1\n", {"--dt", "0.25"});
-  EXPECT_EQ(r.dump["frame"].number(), 4);
+  EXPECT_EQ(r.dump.at("frame").get<double>(), 4);
 }
 
 TEST(HeadlessScript, FramesOrSecondsBoundTheRun) {
   // A short script runs on to the end of the frames asked for...
   ScriptRunResult r = runScript("frames 2\nexpect scene menu\n", {"--frames", "10"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.dump["frame"].number(), 10);
+  EXPECT_EQ(r.dump.at("frame").get<double>(), 10);
   r = runScript("", {"--seconds", "0.5"});
-  EXPECT_EQ(r.dump["frame"].number(), 30);
+  EXPECT_EQ(r.dump.at("frame").get<double>(), 30);
   // ...expectations standing right at the end are still checked...
   r = runScript("frames 2\nexpect scene race\n", {"--frames", "2"});
   EXPECT_EQ(r.status, 1);
@@ -221,7 +222,7 @@ TEST(HeadlessScript, FramesOrSecondsBoundTheRun) {
   r = runScript("frames 2\nclick PlayButton\nexpect pref played 1\n", {"--frames", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "t.sds:2: not reached: the run ended after 2 frames\n");
-  EXPECT_EQ(r.dump["frame"].number(), 2);
+  EXPECT_EQ(r.dump.at("frame").get<double>(), 2);
 }
 
 TEST(HeadlessScript, WithoutScriptOrLengthOneFrameRuns) {
@@ -230,10 +231,10 @@ TEST(HeadlessScript, WithoutScriptOrLengthOneFrameRuns) {
       {"--headless", "--data-dir", dir.str(), "--dump-state", dir.str("d.json"), "--scene", "race"},
       cli_fixture::buildList());
   ASSERT_EQ(r.status, 0) << r.err;
-  mini_json::Value d = mini_json::parse(cli_support::readFile(dir.path() / "d.json"));
-  EXPECT_EQ(d["frame"].number(), 1);
-  EXPECT_EQ(d["scene"].str(), "race");
-  EXPECT_EQ(d["buildIndex"].number(), 1);
+  nlohmann::json d = nlohmann::json::parse(cli_support::readFile(dir.path() / "d.json"));
+  EXPECT_EQ(d.at("frame").get<double>(), 1);
+  EXPECT_EQ(d.at("scene").get<std::string>(), "race");
+  EXPECT_EQ(d.at("buildIndex").get<double>(), 1);
 }
 
 TEST(HeadlessScript, TheFirstFailureStopsTheRunWithExitOne) {
@@ -265,7 +266,7 @@ TEST(HeadlessScript, TheFirstFailureStopsTheRunWithExitOne) {
     EXPECT_EQ(r.err, c.error + "\n");
     // Nothing after the failure ran; the dump shows where the run stopped.
     EXPECT_EQ(r.prefs.find("played"), std::string::npos);
-    ASSERT_TRUE(r.dump.isObject());
-    EXPECT_EQ(r.dump["scene"].str(), "menu");
+    ASSERT_TRUE(r.dump.is_object());
+    EXPECT_EQ(r.dump.at("scene").get<std::string>(), "menu");
   }
 }

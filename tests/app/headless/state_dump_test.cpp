@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
 #include "app/fixture_scenes.hpp"
-#include "app/headless/mini_json.hpp"
 #include "support/test_game.hpp"
 
 TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
@@ -34,9 +35,9 @@ TEST(JsonString, EscapesWhatJsonRequiresAndKeepsUtf8) {
     std::string j = app::jsonString(c.in);
     EXPECT_EQ(j, c.out);
     // And it reads back: the same text where the input was valid UTF-8.
-    mini_json::Value v = mini_json::parse(j);
+    nlohmann::json v = nlohmann::json::parse(j);
     if (c.out.find("\\ufffd") == std::string::npos) {
-      EXPECT_EQ(v.str(), c.in);
+      EXPECT_EQ(v.get<std::string>(), c.in);
     }
   }
 }
@@ -64,55 +65,55 @@ TEST(StateDump, HoldsSceneFrameTimePrefsAndEveryObject) {
   g.engine.activeScene()->findAny("NameField")->getComponent<engine::InputField>()->text = "Ada";
   g.frames(3, 0.25);
 
-  mini_json::Value d = mini_json::parse(app::stateDump(g.engine));
-  EXPECT_EQ(d["scene"].str(), "menu");
-  EXPECT_EQ(d["buildIndex"].number(), 0);
-  EXPECT_EQ(d["frame"].number(), 3);
-  EXPECT_DOUBLE_EQ(d["time"].number(), 0.75);
+  nlohmann::json d = nlohmann::json::parse(app::stateDump(g.engine));
+  EXPECT_EQ(d.at("scene").get<std::string>(), "menu");
+  EXPECT_EQ(d.at("buildIndex").get<double>(), 0);
+  EXPECT_EQ(d.at("frame").get<double>(), 3);
+  EXPECT_DOUBLE_EQ(d.at("time").get<double>(), 0.75);
 
-  const auto& prefs = d["prefs"].arr();
+  const auto& prefs = d.at("prefs");
   ASSERT_EQ(prefs.size(), 4u);  // sorted by key
-  EXPECT_EQ(prefs[0]["key"].str(), "RandomName");
-  EXPECT_EQ(prefs[0]["type"].str(), "string");
-  EXPECT_EQ(prefs[0]["value"].str(), "Zeynep \"Z\"\n");
-  EXPECT_EQ(prefs[1]["key"].str(), "scor");
-  EXPECT_EQ(prefs[1]["type"].str(), "float");
-  EXPECT_EQ(prefs[1]["value"].number(), 2.5);
-  EXPECT_EQ(prefs[2]["key"].str(), "secili");
-  EXPECT_EQ(prefs[2]["type"].str(), "int");
-  EXPECT_EQ(prefs[2]["value"].number(), 3);
-  EXPECT_EQ(prefs[3]["value"].str(), "Infinity");  // JSON has no infinity; kept as text
+  EXPECT_EQ(prefs[0].at("key").get<std::string>(), "RandomName");
+  EXPECT_EQ(prefs[0].at("type").get<std::string>(), "string");
+  EXPECT_EQ(prefs[0].at("value").get<std::string>(), "Zeynep \"Z\"\n");
+  EXPECT_EQ(prefs[1].at("key").get<std::string>(), "scor");
+  EXPECT_EQ(prefs[1].at("type").get<std::string>(), "float");
+  EXPECT_EQ(prefs[1].at("value").get<double>(), 2.5);
+  EXPECT_EQ(prefs[2].at("key").get<std::string>(), "secili");
+  EXPECT_EQ(prefs[2].at("type").get<std::string>(), "int");
+  EXPECT_EQ(prefs[2].at("value").get<double>(), 3);
+  EXPECT_EQ(prefs[3].at("value").get<std::string>(), "Infinity");  // JSON has no infinity; kept as text
 
-  const auto& objects = d["objects"].arr();
+  const auto& objects = d.at("objects");
   ASSERT_EQ(objects.size(), g.scene().objects().size());
-  auto named = [&](const std::string& name) -> const mini_json::Value& {
+  auto named = [&](const std::string& name) -> const nlohmann::json& {
     for (const auto& o : objects)
-      if (o["name"].str() == name) return o;
+      if (o.at("name").get<std::string>() == name) return o;
     throw std::runtime_error("no " + name);
   };
   const auto& title = named("Title");
-  EXPECT_EQ(title["path"].str(), "Title");
-  EXPECT_EQ(title["tag"].str(), "Finish");
-  EXPECT_EQ(title["text"].str(), "Sprint Duel");
-  EXPECT_TRUE(title["activeSelf"].boolean());
-  EXPECT_TRUE(title["activeInHierarchy"].boolean());
-  EXPECT_EQ(named("NameField")["text"].str(), "Ada");  // the field's text, not its placeholder
-  EXPECT_EQ(named("Placeholder")["path"].str(), "NameField/Placeholder");
+  EXPECT_EQ(title.at("path").get<std::string>(), "Title");
+  EXPECT_EQ(title.at("tag").get<std::string>(), "Finish");
+  EXPECT_EQ(title.at("text").get<std::string>(), "Sprint Duel");
+  EXPECT_TRUE(title.at("activeSelf").get<bool>());
+  EXPECT_TRUE(title.at("activeInHierarchy").get<bool>());
+  EXPECT_EQ(named("NameField").at("text").get<std::string>(), "Ada");  // the field's text, not its placeholder
+  EXPECT_EQ(named("Placeholder").at("path").get<std::string>(), "NameField/Placeholder");
   const auto& greeting = named("Greeting");
-  EXPECT_FALSE(greeting.has("text"));
-  ASSERT_EQ(greeting["position"].arr().size(), 3u);
-  EXPECT_EQ(greeting["position"].arr()[0].number(), 1.5);
-  EXPECT_EQ(greeting["position"].arr()[1].number(), -2);
-  EXPECT_EQ(greeting["position"].arr()[2].number(), 3);
-  EXPECT_FALSE(named("Secret")["activeSelf"].boolean());
-  EXPECT_FALSE(named("Secret")["activeInHierarchy"].boolean());
+  EXPECT_FALSE(greeting.contains("text"));
+  ASSERT_EQ(greeting.at("position").size(), 3u);
+  EXPECT_EQ(greeting.at("position")[0].get<double>(), 1.5);
+  EXPECT_EQ(greeting.at("position")[1].get<double>(), -2);
+  EXPECT_EQ(greeting.at("position")[2].get<double>(), 3);
+  EXPECT_FALSE(named("Secret").at("activeSelf").get<bool>());
+  EXPECT_FALSE(named("Secret").at("activeInHierarchy").get<bool>());
 }
 
 TEST(StateDump, AnEmptyStoreAndNoSceneAreStillJson) {
   engine::Engine e{engine::BuildList{}};
-  mini_json::Value d = mini_json::parse(app::stateDump(e));
-  EXPECT_EQ(d["scene"].str(), "");
-  EXPECT_EQ(d["buildIndex"].number(), -1);
-  EXPECT_TRUE(d["prefs"].arr().empty());
-  EXPECT_TRUE(d["objects"].arr().empty());
+  nlohmann::json d = nlohmann::json::parse(app::stateDump(e));
+  EXPECT_EQ(d.at("scene").get<std::string>(), "");
+  EXPECT_EQ(d.at("buildIndex").get<double>(), -1);
+  EXPECT_TRUE(d.at("prefs").empty());
+  EXPECT_TRUE(d.at("objects").empty());
 }
