@@ -3,18 +3,14 @@
 #include <string>
 
 #include "game/state/keys.hpp"
+#include "game/state/numbered.hpp"
 #include "platform/store/pref_store.hpp"
 
 namespace game {
 
 // "well6" has its key like the rest ("Coloruimwell5"), so the sixth vehicle's wheel colour
 // is kept too.
-int CahngeWell::wellNumber() const {
-  if (!Whels) return 0;
-  for (int k = 1; k <= 20; ++k)
-    if (Whels->name() == "well" + std::to_string(k)) return k;
-  return 0;
-}
+int CahngeWell::wellNumber() const { return Whels ? numberInName(Whels->name(), "well") : 0; }
 
 void CahngeWell::start() {
   if (int k = wellNumber()) coloruim = store().getInt(keys::Coloruimwell(k - 1));

@@ -4,16 +4,12 @@
 
 #include "game/camera/cameraRotation.hpp"
 #include "game/state/keys.hpp"
+#include "game/state/numbered.hpp"
 #include "platform/store/pref_store.hpp"
 
 namespace game {
 
-int ChangeMatScript::bodyNumber() const {
-  if (!Bodys) return 0;
-  for (int k = 1; k <= 20; ++k)
-    if (Bodys->name() == "Body" + std::to_string(k)) return k;
-  return 0;
-}
+int ChangeMatScript::bodyNumber() const { return Bodys ? numberInName(Bodys->name(), "Body") : 0; }
 
 void ChangeMatScript::start() {
   kamera = findWithTag("MainCamera");
