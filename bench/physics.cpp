@@ -1,19 +1,20 @@
 // The physics step as the number of driven cars grows, with and without far scenery.
+#include "platform/physics/physics.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 
 #include "platform/core/engine.hpp"
-#include "platform/physics/physics.hpp"
 #include "platform/vehicle/ai_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 
 namespace {
 
-constexpr float kLane = 3;          // m between cars, side by side
+constexpr float kLane = 3;           // m between cars, side by side
 constexpr float kSceneryNear = 400;  // m: the closest scenery to the start
-constexpr int kBackToStart = 100;   // frames (2 s) before the cars go back to their lanes
+constexpr int kBackToStart = 100;    // frames (2 s) before the cars go back to their lanes
 
 // args: driven cars, scenery colliders. The scenery lies in a ring around the start, every
 // piece at least kSceneryNear away; the cars go back to the start before they reach it.

@@ -43,7 +43,8 @@ struct FontSet::Face {
     if (!open()) return nullptr;
     if (wantBold && !boldTried) {
       boldTried = true;
-      if (!boldFile.empty()) bold = TTF_OpenFontIndex(boldFile.c_str(), 24, boldIndex), boldSize = 24;
+      if (!boldFile.empty())
+        bold = TTF_OpenFontIndex(boldFile.c_str(), 24, boldIndex), boldSize = 24;
     }
     if (wantBold && bold) {
       if (boldSize != px) TTF_SetFontSize(bold, px), boldSize = px;

@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::reseed(uint64_t seed) {
@@ -30,7 +32,9 @@ uint64_t Random::next() {
   return result;
 }
 
-int32_t Random::range(int32_t n) { return range(0, n); }
+int32_t Random::range(int32_t n) {
+  return range(0, n);
+}
 
 int32_t Random::range(int32_t min, int32_t maxExclusive) {
   if (maxExclusive <= min) return min;
@@ -44,6 +48,8 @@ int32_t Random::range(int32_t min, int32_t maxExclusive) {
   return static_cast<int32_t>(min + static_cast<int64_t>(r % un));
 }
 
-float Random::value() { return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f); }
+float Random::value() {
+  return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);
+}
 
 }  // namespace engine

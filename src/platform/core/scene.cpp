@@ -15,16 +15,34 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
       physics_(std::make_unique<PhysicsWorld>()),
       render_(std::make_unique<RenderSettings>()) {}
 
-Scene::~Scene() { teardown(); }
+Scene::~Scene() {
+  teardown();
+}
 
-PrefStore& Scene::store() const { return engine_->store(); }
-Random& Scene::random() const { return engine_->random(); }
-Time& Scene::time() const { return engine_->time(); }
-Input& Scene::input() const { return engine_->input(); }
-Audio& Scene::audio() const { return engine_->audio(); }
-Log& Scene::log() const { return engine_->log(); }
-SceneManager& Scene::sceneManager() const { return engine_->scenes(); }
-ads::AdService& Scene::ads() const { return engine_->ads(); }
+PrefStore& Scene::store() const {
+  return engine_->store();
+}
+Random& Scene::random() const {
+  return engine_->random();
+}
+Time& Scene::time() const {
+  return engine_->time();
+}
+Input& Scene::input() const {
+  return engine_->input();
+}
+Audio& Scene::audio() const {
+  return engine_->audio();
+}
+Log& Scene::log() const {
+  return engine_->log();
+}
+SceneManager& Scene::sceneManager() const {
+  return engine_->scenes();
+}
+ads::AdService& Scene::ads() const {
+  return engine_->ads();
+}
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));
@@ -108,7 +126,9 @@ void Scene::enableScript(Script& s) {
   }
 }
 
-void Scene::disableScript(Script& s) { s.onDisable(); }
+void Scene::disableScript(Script& s) {
+  s.onDisable();
+}
 
 void Scene::runDueStarts() {
   while (!dueStarts_.empty()) {
@@ -164,11 +184,19 @@ std::vector<Script*>::iterator Scene::liveAfter(uint64_t creationIndex) {
                           [](uint64_t c, const Script* x) { return c < x->creationIndex_; });
 }
 
-void Scene::fixedUpdateAll() { runStarted(&Script::fixedUpdate); }
-void Scene::updateAll() { runStarted(&Script::update); }
-void Scene::lateUpdateAll() { runStarted(&Script::lateUpdate); }
+void Scene::fixedUpdateAll() {
+  runStarted(&Script::fixedUpdate);
+}
+void Scene::updateAll() {
+  runStarted(&Script::update);
+}
+void Scene::lateUpdateAll() {
+  runStarted(&Script::lateUpdate);
+}
 
-void Scene::transformChanged() { physics_->collidersChanged(); }
+void Scene::transformChanged() {
+  physics_->collidersChanged();
+}
 
 void Scene::invokeRepeating(Script& owner, std::function<void()> fn, float delay, float period) {
   invocations_.push_back({&owner, std::move(fn), clock_ + delay, period});
@@ -269,9 +297,9 @@ void Scene::destroyMarked() {
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& list = it->second;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const GameObject* o) { return o->destroyed_; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const GameObject* o) { return o->destroyed_; }),
+        list.end());
   };
   for (auto& o : objects_) {
     if (!o->destroyed_) continue;
@@ -281,7 +309,8 @@ void Scene::destroyMarked() {
   for (auto& o : objects_) {
     if (!o->destroyed_) continue;
     for (auto& c : o->components_) {
-      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->awoken_ && !c->destroyed_) s->onDestroy();
+      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->awoken_ && !c->destroyed_)
+        s->onDestroy();
       c->destroyed_ = true;
       c->detached();
     }

@@ -8,8 +8,12 @@
 
 namespace engine {
 
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+  return collider ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+  return collider ? &collider->transform() : nullptr;
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
   for (const Transform* t = &transform(); t; t = t->parent())
@@ -17,10 +21,18 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-void Collider::attached() { scene().physics().add(this); }
-void Collider::detached() { scene().physics().remove(this); }
-void Rigidbody::attached() { scene().physics().add(this); }
-void Rigidbody::detached() { scene().physics().remove(this); }
+void Collider::attached() {
+  scene().physics().add(this);
+}
+void Collider::detached() {
+  scene().physics().remove(this);
+}
+void Rigidbody::attached() {
+  scene().physics().add(this);
+}
+void Rigidbody::detached() {
+  scene().physics().remove(this);
+}
 
 void PhysicsWorld::remove(Collider* c) {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
@@ -33,7 +45,9 @@ void PhysicsWorld::remove(Rigidbody* b) {
 
 namespace {
 
-bool usable(const Collider& c) { return c.isActiveAndEnabled(); }
+bool usable(const Collider& c) {
+  return c.isActiveAndEnabled();
+}
 
 bool overlapObbObb(const WorldShape& a, const WorldShape& b, Vec3* push) {
   Vec3 d = b.c - a.c;
@@ -370,8 +384,8 @@ void PhysicsWorld::query(const Aabb& box, std::vector<uint32_t>& out, Clear* cle
     }
     // Cells at the grid's edge reach no further than the grid itself.
     // A little inside the cells, so that rounding at their edges can't hide a neighbour.
-    if (clear && empty && box.lo.x >= g.origin.x && box.lo.z >= g.origin.z &&
-        x1 < g.sizeX && z1 < g.sizeZ) {
+    if (clear && empty && box.lo.x >= g.origin.x && box.lo.z >= g.origin.z && x1 < g.sizeX &&
+        z1 < g.sizeZ) {
       const float m = g.cell * 1e-3f;
       *clear = {true, g.origin.x + static_cast<float>(cx0) * g.cell + m,
                 g.origin.x + static_cast<float>(cx1 + 1) * g.cell - m,

@@ -88,8 +88,8 @@ class Rigidbody : public Component {
 struct Aabb {
   Vec3 lo{0, 0, 0}, hi{0, 0, 0};
   bool overlaps(const Aabb& o) const {
-    return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y &&
-           lo.z <= o.hi.z && o.lo.z <= hi.z;
+    return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z &&
+           o.lo.z <= hi.z;
   }
 };
 
@@ -157,7 +157,7 @@ class PhysicsWorld {
     Vec3 origin{0, 0, 0};
     float cell = 1, inverseCell = 1;
     int nx = 0, nz = 0;
-    float sizeX = 0, sizeZ = 0;  // nx, nz
+    float sizeX = 0, sizeZ = 0;   // nx, nz
     std::vector<uint32_t> start;  // nx * nz + 1 offsets into items
     std::vector<uint32_t> items;  // indices into statics_
     std::vector<uint32_t> everywhere;

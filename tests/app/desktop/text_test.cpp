@@ -1,5 +1,7 @@
 // Fonts by coverage, from fontconfig or from a given list, and mixed-direction lines in the
 // order they are read.
+#include "app/desktop/text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/text.hpp"
 #include "platform/core/log.hpp"
 
 namespace fs = std::filesystem;
@@ -24,11 +25,13 @@ namespace {
 
 std::string fileOf(FontSet& fonts, const std::string& s) {
   auto f = fonts.fontsFor(s);
-  return f.size() == 1 ? fs::path(f.front()).filename().string() : "runs:" + std::to_string(f.size());
+  return f.size() == 1 ? fs::path(f.front()).filename().string()
+                       : "runs:" + std::to_string(f.size());
 }
 
 int ink(const app::desktop::TextBitmap& b) {
-  return static_cast<int>(std::count_if(b.alpha.begin(), b.alpha.end(), [](auto a) { return a > 128; }));
+  return static_cast<int>(
+      std::count_if(b.alpha.begin(), b.alpha.end(), [](auto a) { return a > 128; }));
 }
 
 }  // namespace
@@ -96,6 +99,7 @@ TEST(DesktopText, ABundledListIsTriedInItsOrderAndBadFilesAreLeftOut) {
   EXPECT_EQ(none.render("Sprint", 32, false).width, 0);
   auto lines = quiet.lines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find("No usable fonts") != std::string::npos && l.find("/nonexistent/font.ttf") != std::string::npos;
+    return l.find("No usable fonts") != std::string::npos &&
+           l.find("/nonexistent/font.ttf") != std::string::npos;
   }));
 }

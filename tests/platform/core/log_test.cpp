@@ -1,8 +1,8 @@
+#include "platform/core/log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/core/log.hpp"
 
 TEST(Log, KeepsTheLatestLinesOldestFirst) {
   engine::Log log;

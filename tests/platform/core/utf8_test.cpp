@@ -1,9 +1,9 @@
+#include "platform/core/utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/core/utf8.hpp"
 
 namespace utf8 = engine::utf8;
 
@@ -17,12 +17,14 @@ TEST(Utf8, DecodesStrictlyAndEachBadByteBecomesOneReplacement) {
       {"", {}},
       {"aı", {U'a', U'ı'}},
       {"ほ😀", {U'ほ', U'😀'}},
-      {"\xE3\x81", {X, X}},                  // cut short
-      {"\xFFz", {X, U'z'}},                  // never a lead byte
-      {"\xC0\xAF", {X, X}},                  // overlong '/'
-      {"\xED\xA0\x80", {X, X, X}},           // a surrogate
-      {"\xF4\x90\x80\x80", {X, X, X, X}},    // past U+10FFFF
-      {"\x80" "a", {X, U'a'}},               // a stray continuation byte
+      {"\xE3\x81", {X, X}},                // cut short
+      {"\xFFz", {X, U'z'}},                // never a lead byte
+      {"\xC0\xAF", {X, X}},                // overlong '/'
+      {"\xED\xA0\x80", {X, X, X}},         // a surrogate
+      {"\xF4\x90\x80\x80", {X, X, X, X}},  // past U+10FFFF
+      {"\x80"
+       "a",
+       {X, U'a'}},  // a stray continuation byte
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8::decode(c.in), c.out) << c.in;

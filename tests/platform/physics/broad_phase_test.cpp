@@ -31,8 +31,7 @@ std::vector<Contact> touchingByBruteForce(const std::vector<Collider*>& all) {
   for (size_t i = 0; i < all.size(); ++i)
     for (size_t j = 0; j < all.size(); ++j) {
       const Collider *t = all[i], *o = all[j];
-      if (i == j || !t->isTrigger || !t->isActiveAndEnabled() || !o->isActiveAndEnabled())
-        continue;
+      if (i == j || !t->isTrigger || !t->isActiveAndEnabled() || !o->isActiveAndEnabled()) continue;
       if (o->isTrigger && j < i) continue;
       if (!t->attachedRigidbody() && !o->attachedRigidbody()) continue;
       if (collidersOverlap(*t, *o)) out.emplace_back(t, o);
@@ -101,8 +100,8 @@ TEST(BroadPhase, FindsTheSameContactsAsTestingEveryPair) {
       for (Collider* o : all) {
         Vec3 push(0);
         if (o->attachedRigidbody() || o->isTrigger || !collidersOverlap(*c, *o, &push)) continue;
-        ASSERT_LT(glm::length(push), 0.05f) << c->gameObject().name() << " in "
-                                             << o->gameObject().name() << " at step " << step;
+        ASSERT_LT(glm::length(push), 0.05f)
+            << c->gameObject().name() << " in " << o->gameObject().name() << " at step " << step;
       }
     }
   }
@@ -123,11 +122,21 @@ TEST(BroadPhase, FollowsChangesMadeAfterTheFirstStep) {
   auto wall = [](Scene& s) -> GameObject& { return *s.findAny("wall"); };
   std::vector<Case> cases = {
       {"nothing changes", [](Scene&) {}, atGate},
-      {"the wall moves", [&](Scene& s) { wall(s).transform().setPosition({0, 0, 3}); }, atWall},
+      {"the wall moves",
+       [&](Scene& s) {
+         wall(s).transform().setPosition({0, 0, 3});
+       },
+       atWall},
       {"its parent moves",
-       [](Scene& s) { s.findAny("site")->transform().setLocalPosition({-3, 0, 3}); }, atWall},
+       [](Scene& s) {
+         s.findAny("site")->transform().setLocalPosition({-3, 0, 3});
+       },
+       atWall},
       {"its parent turns",
-       [](Scene& s) { s.findAny("site")->transform().setLocalEulerAngles({0, 0, 0}); }, atWall},
+       [](Scene& s) {
+         s.findAny("site")->transform().setLocalEulerAngles({0, 0, 0});
+       },
+       atWall},
       {"it is moved under another parent",
        [&](Scene& s) { wall(s).transform().setParent(&s.findAny("dock")->transform(), false); },
        atWall},
