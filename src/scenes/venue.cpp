@@ -29,6 +29,7 @@
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/venue_props.hpp"
 #include "scenes/venue_world.hpp"
 
 namespace scenes {
@@ -270,6 +271,7 @@ void buildVenue(Scene& s, int venue) {
   timer.fnsh3 = st.finishArches[2];
   timer.mesale1 = st.torches[0];
   timer.mesale2 = st.torches[1];
+  st.treeLights->timer = &timer;
   timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
   // The last seconds light a stripe under the names; it stays lit for the race.
   GameObject& gerisayim =
@@ -371,6 +373,7 @@ void buildVenue(Scene& s, int venue) {
   auto& recorder = scripts.addComponent<game::RaceRecorder>();
   recorder.countdown = &timer;
   recorder.trackLength = kStripLength;
+  st.liveFinish->recorder = &recorder;
   recorder.resultPanel = &finish;
   recorder.figuresText = &ui::label(s, figures, "FiguresText", "", ui::kCenter, {0, 0}, {480, 280},
                                     22, engine::TextAlign::Left);

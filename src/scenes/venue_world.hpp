@@ -7,6 +7,9 @@
 
 namespace scenes {
 
+class LiveFinishLine;
+class StartTreeLights;
+
 inline constexpr float kLaneX = 2.2f;      // lane centres either side of the middle
 inline constexpr float kCarLength = 4.2f;  // the collider every car races with
 inline constexpr float kRoadWidth = 11;
@@ -22,6 +25,9 @@ struct VenueWorld {
   engine::GameObject* finishLine;     // the finish trigger
   engine::GameObject* spinner;        // tenten
   engine::GameObject* marshal;        // kontroller
+  LiveFinishLine* liveFinish;         // on finishLine: give it the race recorder
+  StartTreeLights* treeLights;        // give it the countdown
+  int drawObjects;                    // merged scenery meshes
 };
 
 // Sets the scene's sky and fog and builds venue 1..8's world.

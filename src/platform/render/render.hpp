@@ -140,6 +140,11 @@ struct RenderSettings {
   Vec3 fogColor{0.75f, 0.82f, 0.9f};
   float fogDensity = 0.004f;  // exponential fog per metre
   Vec3 groundColor{0.3f, 0.32f, 0.3f};
+  // What else the sky shows: stars (0 none .. 1 a clear night) and clouds (0 clear .. 1
+  // overcast) in their colour.
+  float stars = 0;
+  float clouds = 0;
+  Vec3 cloudColor{1, 1, 1};
 };
 
 }  // namespace engine
