@@ -63,12 +63,16 @@ engine::ParticleSystem& particles(GameObject& o, engine::ParticleSystem::Kind ki
   return p;
 }
 
-// An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again.
+// An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again,
+// on the car it belongs to (`on`: the tag of that car).
 GameObject& effect(Scene& s, const std::string& name, const char* tag,
-                   engine::ParticleSystem::Kind kind, Vec3 pos) {
+                   engine::ParticleSystem::Kind kind, Vec3 pos, const char* on, Vec3 offset) {
   GameObject& o = s.createObject(name);
   if (tag) o.setTag(tag);
   o.transform().setPosition(pos);
+  auto& follow = o.addComponent<FollowTagged>();
+  follow.tag = on;
+  follow.offset = offset;
   if (kind == engine::ParticleSystem::Kind::Explosion) {
     particles(o, kind, {1, 0.75f, 0.2f, 1}, {0.25f, 0.2f, 0.2f, 0}, 0, 1.4f).spread = 1;
     sound(o, "explosion", engine::AudioClip::Kind::Explosion, 2.5f).spatial = true;
@@ -107,6 +111,7 @@ Car car(Scene& s, const std::string& name, const char* tag, const char* collider
   col.transform().setLocalPosition({0, 0.65f, 0});
   col.addComponent<engine::BoxCollider>().size = {1.8f, 1.3f, kCarLength};
   VehicleModel model = buildVehicleModel(s, &root, index, name + "Model");
+  addCarEffects(s, root, c, model);
   root.setActive(false);
   return {&root, &c, model};
 }
@@ -224,15 +229,22 @@ void buildVenue(Scene& s, int venue) {
 
   // Explosions, found by their tags and hidden by the race set-up.
   const Vec3 playerSpot{-kLaneX, 1, 0}, enemySpot{kLaneX, 1, 0};
-  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot);
-  effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot);
-  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot);
-  effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot);
+  // Over the engine bay of the car that blew, following it as it coasts.
+  const Vec3 bay{0, 1.0f, 1.1f}, bonnet{0, 1.3f, 0.9f};
+  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
+         "PlayerLog", bay);
+  effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot, "PlayerLog",
+         bonnet);
+  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot, "Enemya",
+         bay);
+  effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot, "Enemya",
+         bonnet);
   GameObject& bomSes = s.createObject("bomSes");
   sound(bomSes, "explosion", engine::AudioClip::Kind::Explosion, 2.5f);
   bomSes.addComponent<game::EffectOnEnable>();
   GameObject& bomSprit =
-      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot);
+      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot, "PlayerLog",
+             {0, 1.6f, 0.8f});
 
   GameObject& scripts = s.createObject("RaceScripts");
   auto& setup = scripts.addComponent<game::baslaAracec>();

@@ -1,10 +1,14 @@
 #include "scenes/venue_props.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/race/RaceRecorder.hpp"
 #include "game/race/startTimer.hpp"
 #include "platform/core/time.hpp"
 #include "platform/render/render.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/vehicles.hpp"
 
 namespace scenes {
 
@@ -65,6 +69,59 @@ void CarEffects::lateUpdate() {
   const bool flame = car->nitrousBurning();
   for (engine::ParticleSystem* p : nitrousFlame)
     if (p) p->emitting = flame;
+}
+
+CarEffects& addCarEffects(engine::Scene& scene, engine::GameObject& car,
+                          engine::VehicleController& controller, const VehicleModel& model) {
+  // The rear axle: the wheels farthest back (in the car's own axes, front along +z).
+  float rearZ = -1.3f, halfTrack = 0.75f;
+  if (!model.wheelMeshes.empty()) {
+    rearZ = 1e9f;
+    for (engine::GameObject* w : model.wheelMeshes) {
+      const engine::Vec3 p = car.transform().inverseTransformPoint(w->transform().position());
+      rearZ = std::min(rearZ, p.z);
+    }
+    halfTrack = 0;
+    for (engine::GameObject* w : model.wheelMeshes) {
+      const engine::Vec3 p = car.transform().inverseTransformPoint(w->transform().position());
+      if (p.z < rearZ + 0.3f) halfTrack = std::max(halfTrack, std::abs(p.x));
+    }
+  }
+  auto& fx = car.addComponent<CarEffects>();
+  fx.car = &controller;
+  for (int i = 0; i < 2; ++i) {
+    const float side = i == 0 ? -1.0f : 1.0f;
+    engine::GameObject& smoke = scene.createObject(car.name() + (i ? "SmokeR" : "SmokeL"), &car);
+    smoke.transform().setLocalPosition({side * halfTrack, 0.15f, rearZ - 0.2f});
+    auto& ps = smoke.addComponent<engine::ParticleSystem>();
+    ps.kind = engine::ParticleSystem::Kind::Smoke;
+    ps.startColor = {0.85f, 0.85f, 0.86f, 0.7f};
+    ps.endColor = {0.9f, 0.9f, 0.92f, 0};
+    ps.rate = 45;
+    ps.size = 0.7f;
+    ps.lifetime = 1.6f;
+    ps.speed = 1.5f;
+    ps.spread = 0.8f;
+    ps.direction = {side * 0.5f, 0.4f, -1};
+    ps.emitting = false;
+    fx.tyreSmoke[static_cast<size_t>(i)] = &ps;
+
+    engine::GameObject& flame = scene.createObject(car.name() + (i ? "NitroR" : "NitroL"), &car);
+    flame.transform().setLocalPosition({side * 0.3f, 0.35f, rearZ - 0.75f});
+    auto& nf = flame.addComponent<engine::ParticleSystem>();
+    nf.kind = engine::ParticleSystem::Kind::Nitro;
+    nf.startColor = {0.35f, 0.55f, 1.0f, 1};
+    nf.endColor = {0.9f, 0.3f, 1.0f, 0};
+    nf.rate = 70;
+    nf.size = 0.3f;
+    nf.lifetime = 0.25f;
+    nf.speed = 6;
+    nf.spread = 0.08f;
+    nf.direction = {0, 0.05f, -1};
+    nf.emitting = false;
+    fx.nitrousFlame[static_cast<size_t>(i)] = &nf;
+  }
+  return fx;
 }
 
 }  // namespace scenes

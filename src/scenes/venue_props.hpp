@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/core/object.hpp"
+#include "platform/core/scene.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -16,6 +17,8 @@ class RaceRecorder;
 }  // namespace game
 
 namespace scenes {
+
+struct VehicleModel;
 
 // The green and stage bulbs of the start tree; the ambers and the red are the countdown's own
 // objects (y1..y3, isik).
@@ -73,5 +76,10 @@ class CarEffects : public engine::Script {
   float launch_ = 0;  // seconds of smoke left
   bool rolling_ = false;
 };
+
+// Puts tyre smoke at the rear wheels and nitrous flames at the exhausts of a race car, placed
+// from its model's wheels, with the CarEffects that switches them.
+CarEffects& addCarEffects(engine::Scene& scene, engine::GameObject& car,
+                          engine::VehicleController& controller, const VehicleModel& model);
 
 }  // namespace scenes
