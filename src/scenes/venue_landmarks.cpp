@@ -92,14 +92,14 @@ void rockAt(Scenery& s, const MaterialPtr& m, Vec3 at, float r, MeshMerger& into
 void cactus(Scenery& s, Vec3 at, const Landmark& l) {
   auto m = s.paint.get("Cactus", l.colour, 0.25f);
   const float h = s.rand.uniform(3, 5.5f) * l.scale;
-  s.near.frustum(m, at, 0.32f, 0.26f, h, 8);
+  s.near.frustum(m, at, 0.32f, 0.26f, h, 6);
   s.near.add(m, unitSphere(), xf(at + Vec3(0, h, 0), 0, 0, 0, {0.26f, 0.22f, 0.26f}));
   const int arms = 1 + s.rand.pick(2);
   for (int a = 0; a < arms; ++a) {
     const float dir = a == 0 ? 1.0f : -1.0f, y = h * s.rand.uniform(0.35f, 0.6f);
     const float reach = s.rand.uniform(0.8f, 1.1f), up = s.rand.uniform(1.0f, 1.8f);
     s.near.box(m, at + Vec3(dir * reach / 2, y, 0), {reach, 0.38f, 0.38f});
-    s.near.frustum(m, at + Vec3(dir * reach, y - 0.1f, 0), 0.2f, 0.17f, up, 6);
+    s.near.frustum(m, at + Vec3(dir * reach, y - 0.1f, 0), 0.2f, 0.17f, up, 5);
     s.near.add(m, unitSphere(), xf(at + Vec3(dir * reach, y + up, 0), 0, 0, 0, {0.17f, 0.15f, 0.17f}));
   }
 }
@@ -174,7 +174,8 @@ void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
   const float face = at.x - side * (d / 2 + 0.05f);
   for (float y = 3; y < h - 2; y += 3.4f)
     for (float z = -w / 2 + 1.5f; z < w / 2 - 1.5f; z += 2.6f)
-      if (s.rand.uniform(0, 1) < 0.55f) s.far.box(lit, {face, at.y + y, at.z + z}, {0.1f, 1.5f, 1.7f});
+      if (s.rand.uniform(0, 1) < 0.55f)
+        s.far.face(lit, {face, at.y + y, at.z + z}, {0.1f, 1.5f, 1.7f}, {-side, 0, 0});
   if (s.rand.uniform(0, 1) < 0.4f)  // a rooftop box
     s.far.box(wall, at + Vec3(0, h + 1.5f, 0), {d * 0.4f, 3, w * 0.4f});
 }
@@ -463,8 +464,8 @@ void longStands(Scenery& s, const Landmark& l) {
       for (float z = l.from; z < l.to - 2.5f; z += 2.5f) {
         if (z > kStandFrom && z < kStandTo && t < 7) continue;  // the grandstands stand there
         if (s.rand.uniform(0, 1) > s.venue.crowdDensity) continue;
-        s.far.box(crowd[static_cast<size_t>(s.rand.pick(static_cast<int>(crowd.size())))],
-                  {x, y + 0.45f, z + 1.25f}, {0.8f, 0.9f, 2.4f});
+        s.far.face(crowd[static_cast<size_t>(s.rand.pick(static_cast<int>(crowd.size())))],
+                   {x, y + 0.45f, z + 1.25f}, {0.8f, 0.9f, 2.4f}, {-side, 0, 0});
       }
     }
     const float top = 1.0f + 1.1f * tiers;

@@ -92,6 +92,31 @@ void MeshMerger::box(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, float ya
   add(m, *unit, place(pos, yaw, size));
 }
 
+void MeshMerger::face(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, Vec3 normal) {
+  // The six faces of the unit box, each a mesh of its own.
+  static const std::vector<engine::MeshPtr> faces = [] {
+    const engine::MeshPtr unit = engine::makeBoxMesh({1, 1, 1});
+    std::vector<engine::MeshPtr> out;
+    for (size_t f = 0; f < 6; ++f) {
+      std::vector<Vec3> p(unit->positions.begin() + static_cast<long>(f * 4),
+                          unit->positions.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<Vec3> n(unit->normals.begin() + static_cast<long>(f * 4),
+                          unit->normals.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<Vec2> uv(unit->uvs.begin() + static_cast<long>(f * 4),
+                           unit->uvs.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<uint32_t> idx;
+      for (size_t i = f * 6; i < f * 6 + 6; ++i) idx.push_back(unit->indices[i] - static_cast<uint32_t>(f * 4));
+      out.push_back(engine::makeMesh("face", p, n, uv, idx));
+    }
+    return out;
+  }();
+  for (const engine::MeshPtr& f : faces)
+    if (glm::dot(f->normals[0], normal) > 0.9f) {
+      add(m, *f, place(pos, 0, size));
+      return;
+    }
+}
+
 void MeshMerger::frustum(const engine::MaterialPtr& m, Vec3 base, float bottom, float top,
                          float height, int segments) {
   // Kept per shape: a forest of pines shares a handful of cones.

@@ -77,7 +77,7 @@ void digits(MeshMerger& m, const engine::MaterialPtr& ink, Vec3 centre, float he
       for (int i = 0; i < 7; ++i)
         if (seg & (1 << i)) {
           const auto& p = parts[static_cast<size_t>(i)];
-          m.box(ink, {x + p[0], centre.y + p[1], centre.z}, {p[2], p[3], 0.05f});
+          m.face(ink, {x + p[0], centre.y + p[1], centre.z}, {p[2], p[3], 0.05f}, {0, 0, -1});
         }
     }
     x += w + gap;
@@ -231,11 +231,10 @@ void grandstands(Scenery& sc) {
   auto seat = p.get("StandSeats", Vec4(0.25f, 0.28f, 0.36f, 1), 0.25f);
   auto roof = p.get("StandRoof", Vec4(0.80f, 0.82f, 0.85f, 1), 0.5f, 0.4f);
   auto steel = p.get("Steel", Vec4(0.55f, 0.57f, 0.6f, 1), 0.6f, 0.8f);
-  std::vector<engine::MaterialPtr> shirts, skins;
+  std::vector<engine::MaterialPtr> shirts;
   for (size_t i = 0; i < v.crowdColours.size(); ++i)
     shirts.push_back(p.get("Crowd" + std::to_string(i), v.crowdColours[i], 0.2f));
-  const Vec3 skinTones[3] = {{0.93f, 0.76f, 0.62f}, {0.72f, 0.52f, 0.38f}, {0.42f, 0.29f, 0.2f}};
-  for (int i = 0; i < 3; ++i) skins.push_back(p.get("Skin" + std::to_string(i), skinTones[i], 0.2f));
+  auto skin = p.get("Skin", Vec3(0.8f, 0.6f, 0.46f), 0.2f);
   constexpr int kRows = 7;
   constexpr float kStep = 0.9f, kRise = 0.55f, kInner = 11.5f;
   const float z0 = kStandFrom + 5, z1 = kStandTo - 5, len = z1 - z0, zc = (z0 + z1) / 2;
@@ -251,11 +250,15 @@ void grandstands(Scenery& sc) {
         const float stand = sc.rand.uniform(0, 1) < 0.3f ? 0.25f : 0;
         const float zz = z + sc.rand.uniform(-0.08f, 0.08f);
         const auto& shirt = shirts[static_cast<size_t>(sc.rand.pick(static_cast<int>(shirts.size())))];
-        sc.near.box(shirt, {x - side * 0.05f, h + 0.5f + stand, zz}, {0.34f, 0.55f + stand, 0.4f});
-        sc.near.box(skins[static_cast<size_t>(sc.rand.pick(3))],
-                    {x - side * 0.05f, h + 0.95f + stand * 1.5f, zz}, {0.2f, 0.24f, 0.2f});
+        // Seen from the strip and from the start: two faces of each figure are enough.
+        const Vec3 toRoad(-side, 0, 0), toStart(0, 0, -1);
+        const float fx = x - side * 0.05f;
+        for (Vec3 n : {toRoad, toStart}) {
+          sc.near.face(shirt, {fx, h + 0.5f + stand, zz}, {0.34f, 0.55f + stand, 0.4f}, n);
+          sc.near.face(skin, {fx, h + 0.95f + stand * 1.5f, zz}, {0.2f, 0.24f, 0.2f}, n);
+        }
         if (sc.rand.uniform(0, 1) < 0.12f)  // an arm up, cheering
-          sc.near.box(shirt, {x - side * 0.05f, h + 1.1f + stand, zz + 0.22f}, {0.1f, 0.5f, 0.1f});
+          sc.near.face(shirt, {fx, h + 1.1f + stand, zz + 0.22f}, {0.1f, 0.5f, 0.1f}, toRoad);
       }
     }
     const float outer = side * (kInner + kStep * kRows);
