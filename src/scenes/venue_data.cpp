@@ -116,6 +116,7 @@ VenueData readVenue(const Document& d) {
     v.crowdColours.push_back(d.colour(wrap, "/crowd/colours", key.c_str()));
   }
   v.crowdDensity = d.number(crowd, "/crowd", "density", 0, 1);
+  if (d.has(crowd, "seats")) v.seatColour = rgb(d, crowd, "/crowd", "seats");
 
   const Json& finish = d.object(r, "", "finish");
   const Json& dist = d.array(finish, "/finish", "distances", 3, 3);

@@ -57,6 +57,7 @@ struct VenueData {
   bool night = false;          // lamps lit, lamp posts along the strip
   engine::Vec3 lampColour{1, 0.85f, 0.6f};
   std::vector<engine::Vec4> crowdColours;
+  engine::Vec3 seatColour{0.25f, 0.28f, 0.36f};
   float crowdDensity = 0.6f;   // share of the seats taken
   std::array<float, 3> finishDistances{400, 400, 400};  // fnsh1..fnsh3, m from the line
   int liveFinish = 1;          // the gantry live unless the countdown picks one (1..3)

@@ -513,8 +513,9 @@ void buildBackdrop(Scenery& s) {
     case BackdropKind::Sea: {
       auto sea = s.paint.get("Sea", Vec4(v.backdropColour, 1), 0.95f, 0.2f);
       auto foam = s.paint.get("Foam", Vec4(0.95f, 0.92f, 0.88f, 1), 0.4f);
-      s.far.add(sea, *plane, place({1070, -0.2f, zc}, 0, {2000, 1, 3000}));
-      s.far.add(foam, *plane, place({70.5f, -0.1f, zc}, 0, {1.5f, 1, 3000}));
+      // Over the ground plane, which runs under everything.
+      s.far.add(sea, *plane, place({1034, 0.02f, zc}, 0, {2000, 1, 3000}));
+      s.far.add(foam, *plane, place({34.8f, 0.03f, zc}, 0, {1.6f, 1, 3000}));
       auto land = s.paint.get("Headland", Vec4(v.backdropColour * 0.6f + Vec3(0.1f, 0.08f, 0.05f), 1), 0.1f);
       ring(10, -160, -20, [&](Vec3 p, int) {
         s.far.add(land, unitSphere(), xf(p, 0, 0, 0, {s.rand.uniform(90, 160), H * s.rand.uniform(0.8f, 1.6f), s.rand.uniform(90, 160)}));
@@ -554,9 +555,9 @@ void buildBackdrop(Scenery& s) {
       break;
     case BackdropKind::Harbour: {
       auto water = s.paint.get("HarbourWater", Vec4(v.backdropColour, 1), 0.9f, 0.2f);
-      s.far.add(water, *plane, place({1050, -1.5f, zc}, 0, {2000, 1, 3000}));
+      s.far.add(water, *plane, place({1050, 0.02f, zc}, 0, {2000, 1, 3000}));
       auto edge = s.paint.get("QuayEdge", Vec4(0.3f, 0.3f, 0.32f, 1), 0.2f);
-      s.far.box(edge, {49, -0.8f, zc}, {2, 1.6f, 3000});
+      s.far.box(edge, {49, 0.1f, zc}, {2, 0.2f, 3000});
       ring(14, -170, -10, [&](Vec3 p, int) {
         s.far.box(c2, p + Vec3(0, 0, 0), {s.rand.uniform(30, 60), H * s.rand.uniform(0.5f, 1.2f) * 2, s.rand.uniform(30, 70)});
       });

@@ -129,7 +129,7 @@ void ground(Scenery& sc, float total) {
       break;
     case GroundKind::Grass: {
       // A verge, then the beach down to the sea on the right.
-      strip(second, 28, 70, zA, zB, -0.02f);
+      strip(second, 14, 36, zA, zB, -0.02f);
       break;
     }
     case GroundKind::Pavement: {
@@ -228,7 +228,7 @@ void grandstands(Scenery& sc) {
   const VenueData& v = sc.venue;
   Palette& p = sc.paint;
   auto concrete = p.get("StandConcrete", Vec4(0.52f, 0.52f, 0.55f, 1), 0.15f);
-  auto seat = p.get("StandSeats", Vec4(0.25f, 0.28f, 0.36f, 1), 0.25f);
+  auto seat = p.get("StandSeats", v.seatColour, 0.25f);
   auto roof = p.get("StandRoof", Vec4(0.80f, 0.82f, 0.85f, 1), 0.5f, 0.4f);
   auto steel = p.get("Steel", Vec4(0.55f, 0.57f, 0.6f, 1), 0.6f, 0.8f);
   std::vector<engine::MaterialPtr> shirts;
