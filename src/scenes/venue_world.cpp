@@ -356,6 +356,10 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   out.barrier = &barrier;
   out.raisedBarrier = &box(s, "box2", nullptr, {kRoadWidth / 2 - 0.5f, 3.2f, kCarLength / 2 + 0.25f},
                            {0.3f, 5, 0.2f}, red);
+  // The boom stands raised only once the countdown has lifted it.
+  out.raisedBarrier->setActive(false);
+  sc.near.box(p.get("GatePost", Vec4(0.9f, 0.9f, 0.88f, 1), 0.4f),
+              {kRoadWidth / 2 - 0.5f, 0.5f, kCarLength / 2 + 0.25f}, {0.5f, 1.0f, 0.5f});
 
   // The start tree between the lanes: a column of bulbs for each lane, facing the cars.
   sc.near.box(steel, {0, 1.4f, kTreeZ}, {0.22f, 2.8f, 0.22f});
