@@ -1,6 +1,7 @@
 #include "scenes/venue_landmarks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -34,6 +35,22 @@ const engine::Mesh& unitSphere() {
 const engine::Mesh& unitDrum() {
   static const engine::MeshPtr m = engine::makeCylinderMesh(1, 1, 14);
   return *m;
+}
+// The top (0) or bottom (1) face of the unit box.
+const engine::Mesh& unitFace(int which) {
+  static const std::array<engine::MeshPtr, 2> faces = [] {
+    const engine::MeshPtr box = engine::makeBoxMesh({1, 1, 1});
+    std::array<engine::MeshPtr, 2> out;
+    for (int k = 0; k < 2; ++k) {
+      const size_t f = k == 0 ? 2 : 3;  // the box's faces run +x, -x, +y, -y, +z, -z
+      std::vector<Vec3> p(box->positions.begin() + static_cast<long>(f * 4), box->positions.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<Vec3> n(box->normals.begin() + static_cast<long>(f * 4), box->normals.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<engine::Vec2> uv(box->uvs.begin() + static_cast<long>(f * 4), box->uvs.begin() + static_cast<long>(f * 4 + 4));
+      out[static_cast<size_t>(k)] = engine::makeMesh("face", p, n, uv, {0, 1, 2, 0, 2, 3});
+    }
+    return out;
+  }();
+  return *faces[static_cast<size_t>(which)];
 }
 const engine::Mesh& unitDisc() {
   static const engine::MeshPtr m = makeFrustumMesh(1, 1, 0.01f, 16, true);
@@ -93,14 +110,14 @@ void cactus(Scenery& s, Vec3 at, const Landmark& l) {
   auto m = s.paint.get("Cactus", l.colour, 0.25f);
   const float h = s.rand.uniform(3, 5.5f) * l.scale;
   s.near.frustum(m, at, 0.32f, 0.26f, h, 6);
-  s.near.add(m, unitSphere(), xf(at + Vec3(0, h, 0), 0, 0, 0, {0.26f, 0.22f, 0.26f}));
+  s.near.frustum(m, at + Vec3(0, h, 0), 0.26f, 0.08f, 0.25f, 6);
   const int arms = 1 + s.rand.pick(2);
   for (int a = 0; a < arms; ++a) {
     const float dir = a == 0 ? 1.0f : -1.0f, y = h * s.rand.uniform(0.35f, 0.6f);
     const float reach = s.rand.uniform(0.8f, 1.1f), up = s.rand.uniform(1.0f, 1.8f);
     s.near.box(m, at + Vec3(dir * reach / 2, y, 0), {reach, 0.38f, 0.38f});
     s.near.frustum(m, at + Vec3(dir * reach, y - 0.1f, 0), 0.2f, 0.17f, up, 5);
-    s.near.add(m, unitSphere(), xf(at + Vec3(dir * reach, y + up, 0), 0, 0, 0, {0.17f, 0.15f, 0.17f}));
+    s.near.frustum(m, at + Vec3(dir * reach, y + up - 0.1f, 0), 0.17f, 0.05f, 0.2f, 5);
   }
 }
 
@@ -138,7 +155,9 @@ void palm(Scenery& s, Vec3 at, const Landmark& l) {
     m = glm::rotate(m, glm::radians(fy), Vec3(0, 1, 0));
     m = glm::rotate(m, glm::radians(s.rand.uniform(15, 35)), Vec3(1, 0, 0));
     m = glm::translate(m, Vec3(0, 0, 2.2f));
-    s.near.add(leaf, unitBox(), glm::scale(m, Vec3(0.9f, 0.08f, 4.4f)));
+    // A frond is a blade: seen from above and from below.
+    s.near.add(leaf, unitFace(0), glm::scale(m, Vec3(0.9f, 0.08f, 4.4f)));
+    s.near.add(leaf, unitFace(1), glm::scale(m, Vec3(0.9f, 0.08f, 4.4f)));
   }
   s.near.add(trunk, unitSphere(), xf(p, 0, 0, 0, {0.5f, 0.45f, 0.5f}));
 }
@@ -172,10 +191,22 @@ void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
   s.far.box(wall, at + Vec3(0, h / 2, 0), {d, h, w});
   // Floors lit in runs on the face toward the strip.
   const float face = at.x - side * (d / 2 + 0.05f);
-  for (float y = 3; y < h - 2; y += 3.4f)
-    for (float z = -w / 2 + 1.5f; z < w / 2 - 1.5f; z += 2.6f)
-      if (s.rand.uniform(0, 1) < 0.55f)
-        s.far.face(lit, {face, at.y + y, at.z + z}, {0.1f, 1.5f, 1.7f}, {-side, 0, 0});
+  for (float y = 3; y < h - 2; y += 3.4f) {
+    // Neighbouring lit windows of a floor are one quad: a run of light behind the glass.
+    float runFrom = 0;
+    bool inRun = false;
+    for (float z = -w / 2 + 1.5f;; z += 2.6f) {
+      const bool end = z >= w / 2 - 1.5f;
+      const bool lights = !end && s.rand.uniform(0, 1) < 0.55f;
+      if (lights && !inRun) runFrom = z;
+      if (!lights && inRun) {
+        const float len = z - 2.6f - runFrom + 1.7f;
+        s.far.face(lit, {face, at.y + y, at.z + runFrom - 0.85f + len / 2}, {0.1f, 1.5f, len}, {-side, 0, 0});
+      }
+      inRun = lights;
+      if (end) break;
+    }
+  }
   if (s.rand.uniform(0, 1) < 0.4f)  // a rooftop box
     s.far.box(wall, at + Vec3(0, h + 1.5f, 0), {d * 0.4f, 3, w * 0.4f});
 }

@@ -250,13 +250,11 @@ void grandstands(Scenery& sc) {
         const float stand = sc.rand.uniform(0, 1) < 0.3f ? 0.25f : 0;
         const float zz = z + sc.rand.uniform(-0.08f, 0.08f);
         const auto& shirt = shirts[static_cast<size_t>(sc.rand.pick(static_cast<int>(shirts.size())))];
-        // Seen from the strip and from the start: two faces of each figure are enough.
-        const Vec3 toRoad(-side, 0, 0), toStart(0, 0, -1);
+        // Seen from the strip: the face toward it is enough.
+        const Vec3 toRoad(-side, 0, 0);
         const float fx = x - side * 0.05f;
-        for (Vec3 n : {toRoad, toStart}) {
-          sc.near.face(shirt, {fx, h + 0.5f + stand, zz}, {0.34f, 0.55f + stand, 0.4f}, n);
-          sc.near.face(skin, {fx, h + 0.95f + stand * 1.5f, zz}, {0.2f, 0.24f, 0.2f}, n);
-        }
+        sc.near.face(shirt, {fx, h + 0.5f + stand, zz}, {0.34f, 0.55f + stand, 0.4f}, toRoad);
+        sc.near.face(skin, {fx, h + 0.95f + stand * 1.5f, zz}, {0.2f, 0.24f, 0.2f}, toRoad);
         if (sc.rand.uniform(0, 1) < 0.12f)  // an arm up, cheering
           sc.near.face(shirt, {fx, h + 1.1f + stand, zz + 0.22f}, {0.1f, 0.5f, 0.1f}, toRoad);
       }
@@ -339,8 +337,10 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   grandstands(sc);
   distanceBoards(sc);
   if (v.night) nightLamps(sc, total);
-  buildBackdrop(sc);
+  // Near things first: within a merged mesh the triangles are drawn in order, so what stands
+  // in front fills the depth buffer before the backdrop behind it is shaded.
   for (const Landmark& l : v.landmarks) buildLandmark(sc, l);
+  buildBackdrop(sc);
 
   Palette& p = sc.paint;
   auto steel = p.get("Steel", Vec4(0.55f, 0.57f, 0.6f, 1), 0.6f, 0.8f);
