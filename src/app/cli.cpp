@@ -51,7 +51,7 @@ std::string usage() {
          "                  [--fullscreen] [--verbose]\n"
          "       sprintduel --headless [--script FILE] [--frames N | --seconds S] [--dt S]\n"
          "                  [--dump-state FILE]\n"
-         "       sprintduel --screenshot FILE [--frames N]\n"
+         "       sprintduel --screenshot FILE [--frames N] [--script FILE]\n"
          "       sprintduel --bench-frames N\n"
          "       sprintduel [--data-dir DIR] prefs list | get KEY | set KEY int|float|string "
          "VALUE\n"
@@ -65,7 +65,8 @@ std::string usage() {
          "  --fullscreen        play in full screen\n"
          "  --verbose           debug lines on stderr too\n"
          "  --headless          run without a window, 1/60 s per frame unless --dt S\n"
-         "  --script FILE       drive the headless run with a script\n"
+         "  --script FILE       drive the headless run (or the frames of a screenshot) with a\n"
+         "                      script\n"
          "  --frames N          frames to run (headless: default as long as the script, or 1)\n"
          "  --seconds S         headless: run S seconds of frames\n"
          "  --dump-state FILE   headless: write the game's state as JSON when the run ends\n"
@@ -256,8 +257,10 @@ struct ArgParser {
         if (s != "--data-dir" && s != "--verbose") return fail(s + " doesn't apply to prefs");
       return true;
     }
-    for (const char* f : {"--script", "--dump-state", "--seconds", "--dt"})
+    for (const char* f : {"--dump-state", "--seconds", "--dt"})
       if (!headless && has(f)) return fail(std::string(f) + " needs --headless");
+    if (has("--script") && !headless && o.mode != M::Screenshot)
+      return fail("--script needs --headless or --screenshot");
     if (o.frames && !headless && o.mode != M::Screenshot)
       return fail("--frames needs --headless or --screenshot");
     if (o.mode == M::Screenshot && o.frames && (*o.frames < 1 || *o.frames > 1000000))
@@ -414,7 +417,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                      : std::string("the build list is empty"));
   }
   std::optional<headless::Program> program;
-  if (o.mode == M::Headless && !o.script.empty()) {
+  if ((o.mode == M::Headless || o.mode == M::Screenshot) && !o.script.empty()) {
     program.emplace();
     std::string error;
     if (!headless::loadScript(o.script, *program, error, &buildList)) {
@@ -470,7 +473,22 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         d.frames = o.frames ? static_cast<int>(*o.frames) : 0;
         d.benchFrames = o.benchFrames;
         d.quitRequested = quitSignalled;
+        // A script drives the frames before the picture as it would a headless run; the
+        // picture is taken only if every line of it has passed.
+        std::optional<headless::ScriptRun> run;
+        bool scriptFailed = false;
+        if (program) {
+          run.emplace(engine, *program, 1.0 / 60.0);
+          d.beforeFrame = [&run, &scriptFailed, &err] {
+            auto st = run->beforeFrame();
+            if (st != headless::ScriptRun::Status::Failed) return true;
+            err << run->error() << "\n";
+            scriptFailed = true;
+            return false;
+          };
+        }
         status = desktop(engine, d);
+        if (scriptFailed && status == kExitOk) status = kExitExpectation;
       }
     }
     engine.shutdown();

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "scenes/venue_data.hpp"
+
 namespace scenes::content {
 
 namespace fs = std::filesystem;
@@ -149,6 +151,10 @@ engine::Vec4 Document::colour(const Json& obj, const std::string& at, const char
     out[static_cast<int>(i)] = static_cast<float>(d);
   }
   return out;
+}
+
+void checkContent() {
+  venues();
 }
 
 std::vector<fs::path> jsonFilesIn(const fs::path& dir) {

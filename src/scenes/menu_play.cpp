@@ -9,6 +9,8 @@
 #include "game/menu/randomUser.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/venue_card.hpp"
+#include "scenes/venue_data.hpp"
 
 namespace scenes {
 
@@ -106,16 +108,14 @@ void buildVenueChoice(Scene& scene, GameObject& venues, game::opeScenee& flow) {
   ui::label(scene, venues, "VenueTitle", "Choose a venue", ui::kTop, {0, -60}, {800, 70}, 48);
   auto& chosen = ui::label(scene, venues, "VenueChosen", "No venue chosen", ui::kCenter, {0, -140},
                            {600, 44}, 28, engine::TextAlign::Center, ui::kDim);
-  for (int v = 1; v <= 8; ++v) {
+  for (int v = 1; v <= kVenueCount; ++v) {
     int col = (v - 1) % 4, row = (v - 1) / 4;
-    ui::button(
-        scene, venues, "Venue" + std::to_string(v), "Venue " + std::to_string(v), ui::kCenter,
-        {static_cast<float>(-375 + col * 250), static_cast<float>(130 - row * 120)}, {230, 100},
-        [&flow, &chosen, v] {
-          flow.menukaydet(v);
-          chosen.text = "Venue " + std::to_string(v);
-        },
-        ui::kPanelLight);
+    buildVenueCard(scene, venues, v,
+                   {static_cast<float>(-435 + col * 290), static_cast<float>(160 - row * 190)},
+                   {276, 176}, [&flow, &chosen, v] {
+                     flow.menukaydet(v);
+                     chosen.text = venueData(v).name;
+                   });
   }
   ui::button(scene, venues, "OpenVenue", "Race!", ui::kBottom, {0, 110}, {300, 84},
              [&flow] { flow.sahneAc(); });

@@ -29,6 +29,8 @@
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/venue_props.hpp"
+#include "scenes/venue_world.hpp"
 
 namespace scenes {
 
@@ -41,120 +43,7 @@ using engine::Vec3;
 using engine::Vec4;
 namespace ui = scenes::ui;
 
-constexpr float kLaneX = 2.2f;      // lane centres either side of the middle
-constexpr float kCarLength = 4.2f;  // the collider every car races with
-constexpr float kRoadWidth = 11;
 constexpr int kOpponentPaints = 35;
-
-// ---- look of each venue ----
-
-struct Look {
-  const char* name;
-  Vec3 skyTop, skyHorizon, ambient, fog;
-  float fogDensity;
-  Vec3 ground;
-  Vec4 road;
-  Vec3 sun;
-  float sunIntensity;
-};
-
-const Look& lookOf(int venue) {
-  static const std::array<Look, 8> looks{{
-      {"Desert",
-       {0.25f, 0.50f, 0.85f},
-       {0.92f, 0.82f, 0.62f},
-       {0.45f, 0.42f, 0.38f},
-       {0.90f, 0.80f, 0.62f},
-       0.0025f,
-       {0.78f, 0.64f, 0.42f},
-       {0.30f, 0.29f, 0.28f, 1},
-       {1.0f, 0.95f, 0.85f},
-       1.2f},
-      {"Dusk",
-       {0.20f, 0.18f, 0.45f},
-       {0.95f, 0.55f, 0.35f},
-       {0.35f, 0.28f, 0.30f},
-       {0.80f, 0.50f, 0.40f},
-       0.0035f,
-       {0.30f, 0.28f, 0.22f},
-       {0.22f, 0.22f, 0.24f, 1},
-       {1.0f, 0.65f, 0.45f},
-       0.9f},
-      {"Night city",
-       {0.02f, 0.03f, 0.08f},
-       {0.10f, 0.12f, 0.22f},
-       {0.15f, 0.15f, 0.22f},
-       {0.08f, 0.09f, 0.15f},
-       0.006f,
-       {0.10f, 0.10f, 0.12f},
-       {0.12f, 0.12f, 0.14f, 1},
-       {0.6f, 0.65f, 0.9f},
-       0.5f},
-      {"Snow",
-       {0.55f, 0.65f, 0.80f},
-       {0.90f, 0.92f, 0.95f},
-       {0.55f, 0.58f, 0.62f},
-       {0.88f, 0.90f, 0.94f},
-       0.008f,
-       {0.92f, 0.93f, 0.96f},
-       {0.35f, 0.36f, 0.40f, 1},
-       {0.95f, 0.97f, 1.0f},
-       1.0f},
-      {"Forest",
-       {0.30f, 0.50f, 0.75f},
-       {0.70f, 0.80f, 0.75f},
-       {0.32f, 0.38f, 0.32f},
-       {0.60f, 0.70f, 0.62f},
-       0.005f,
-       {0.18f, 0.36f, 0.16f},
-       {0.20f, 0.20f, 0.20f, 1},
-       {1.0f, 0.97f, 0.90f},
-       1.0f},
-      {"Coast",
-       {0.15f, 0.45f, 0.90f},
-       {0.70f, 0.85f, 0.95f},
-       {0.42f, 0.45f, 0.50f},
-       {0.75f, 0.85f, 0.95f},
-       0.002f,
-       {0.85f, 0.80f, 0.60f},
-       {0.26f, 0.26f, 0.28f, 1},
-       {1.0f, 1.0f, 0.95f},
-       1.3f},
-      {"Harbour fog",
-       {0.45f, 0.48f, 0.52f},
-       {0.62f, 0.64f, 0.66f},
-       {0.40f, 0.40f, 0.42f},
-       {0.60f, 0.62f, 0.64f},
-       0.012f,
-       {0.28f, 0.28f, 0.30f},
-       {0.18f, 0.18f, 0.19f, 1},
-       {0.85f, 0.85f, 0.88f},
-       0.7f},
-      {"Neon night",
-       {0.05f, 0.00f, 0.12f},
-       {0.35f, 0.05f, 0.40f},
-       {0.20f, 0.10f, 0.25f},
-       {0.20f, 0.05f, 0.25f},
-       0.005f,
-       {0.05f, 0.03f, 0.08f},
-       {0.08f, 0.07f, 0.10f, 1},
-       {0.8f, 0.5f, 1.0f},
-       0.6f},
-  }};
-  return looks[static_cast<size_t>(std::clamp(venue, 1, 8) - 1)];
-}
-
-// ---- small builders ----
-
-GameObject& box(Scene& s, const std::string& name, GameObject* parent, Vec3 pos, Vec3 size,
-                const engine::MaterialPtr& m) {
-  GameObject& o = s.createObject(name, parent);
-  o.transform().setLocalPosition(pos);
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = engine::makeBoxMesh(size);
-  r.setMaterial(m);
-  return o;
-}
 
 engine::AudioSource& sound(GameObject& o, const char* name, engine::AudioClip::Kind kind,
                            float length) {
@@ -174,12 +63,16 @@ engine::ParticleSystem& particles(GameObject& o, engine::ParticleSystem::Kind ki
   return p;
 }
 
-// An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again.
+// An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again,
+// on the car it belongs to (`on`: the tag of that car).
 GameObject& effect(Scene& s, const std::string& name, const char* tag,
-                   engine::ParticleSystem::Kind kind, Vec3 pos) {
+                   engine::ParticleSystem::Kind kind, Vec3 pos, const char* on, Vec3 offset) {
   GameObject& o = s.createObject(name);
   if (tag) o.setTag(tag);
   o.transform().setPosition(pos);
+  auto& follow = o.addComponent<FollowTagged>();
+  follow.tag = on;
+  follow.offset = offset;
   if (kind == engine::ParticleSystem::Kind::Explosion) {
     particles(o, kind, {1, 0.75f, 0.2f, 1}, {0.25f, 0.2f, 0.2f, 0}, 0, 1.4f).spread = 1;
     sound(o, "explosion", engine::AudioClip::Kind::Explosion, 2.5f).spatial = true;
@@ -218,6 +111,7 @@ Car car(Scene& s, const std::string& name, const char* tag, const char* collider
   col.transform().setLocalPosition({0, 0.65f, 0});
   col.addComponent<engine::BoxCollider>().size = {1.8f, 1.3f, kCarLength};
   VehicleModel model = buildVehicleModel(s, &root, index, name + "Model");
+  addCarEffects(s, root, c, model);
   root.setActive(false);
   return {&root, &c, model};
 }
@@ -239,149 +133,6 @@ std::vector<engine::MaterialPtr> opponentPaints() {
     out.push_back(engine::makeMaterial("OpponentPaint" + std::to_string(i), col,
                                        i >= 24 ? 0.9f : 0.6f, i >= 24 ? 0.6f : 0.2f));
   }
-  return out;
-}
-
-// ---- the strip ----
-
-struct Strip {
-  GameObject* barrier;
-  GameObject* raisedBarrier;
-  GameObject* startLight;
-  std::array<GameObject*, 3> lamps;
-  std::array<GameObject*, 2> torches;
-  std::array<GameObject*, 3> finishArches;
-  GameObject* finishLine;
-  GameObject* spinner;
-  GameObject* marshal;
-};
-
-Strip strip(Scene& s, const Look& look) {
-  Strip out{};
-  GameObject& world = s.createObject("Strip");
-  auto asphalt = engine::makeMaterial("Asphalt", look.road, 0.2f);
-  auto white = engine::makeMaterial("LinePaint", {0.95f, 0.95f, 0.92f, 1}, 0.3f);
-  auto yellow = engine::makeMaterial("LaneMark", {0.95f, 0.80f, 0.15f, 1}, 0.3f);
-  auto ground = engine::makeMaterial("Ground", Vec4(look.ground, 1), 0.1f);
-  auto steel = engine::makeMaterial("Steel", {0.55f, 0.57f, 0.6f, 1}, 0.6f, 0.8f);
-  auto red = engine::makeMaterial("StripeRed", {0.85f, 0.1f, 0.1f, 1}, 0.4f);
-  red->emissive = true;
-
-  const float total = kStripLength + 160;  // run-off after the finish
-  GameObject& groundPlane = s.createObject("Ground", &world);
-  groundPlane.transform().setLocalPosition({0, -0.02f, total / 2 - 40});
-  auto& gr = groundPlane.addComponent<MeshRenderer>();
-  gr.mesh = engine::makePlaneMesh({400, total + 200});
-  gr.setMaterial(ground);
-  box(s, "Road", &world, {0, -0.01f, total / 2 - 30}, {kRoadWidth, 0.02f, total + 60}, asphalt);
-  // Dashes down the middle, solid edges.
-  for (float z = 0; z < total; z += 12)
-    box(s, "LaneDash", &world, {0, 0.005f, z + 3}, {0.2f, 0.01f, 6}, yellow);
-  for (float side : {-1.0f, 1.0f})
-    box(s, side < 0 ? "EdgeLeft" : "EdgeRight", &world,
-        {side * (kRoadWidth / 2 - 0.3f), 0.005f, total / 2 - 30}, {0.25f, 0.01f, total + 60},
-        white);
-  box(s, "StartLine", &world, {0, 0.006f, kCarLength / 2 + 0.1f}, {kRoadWidth, 0.01f, 0.5f}, white);
-  const float finishZ = kStripLength + kCarLength / 2;
-  auto checker = engine::makeMaterial("Checker", {0.95f, 0.95f, 0.95f, 1}, 0.3f);
-  checker->pattern = "checker";
-  box(s, "FinishPaint", &world, {0, 0.006f, finishZ}, {kRoadWidth, 0.01f, 1.5f}, checker);
-
-  // The barrier holds both cars at the line until the countdown ends.
-  GameObject& barrier =
-      box(s, "box", nullptr, {0, 0.6f, kCarLength / 2 + 0.25f}, {kRoadWidth - 1, 0.3f, 0.2f}, red);
-  barrier.addComponent<engine::BoxCollider>().size = {kRoadWidth - 1, 3, 0.4f};
-  out.barrier = &barrier;
-  GameObject& raised =
-      box(s, "box2", nullptr, {kRoadWidth / 2 - 0.5f, 3.2f, kCarLength / 2 + 0.25f},
-          {0.3f, 5, 0.2f}, red);
-  out.raisedBarrier = &raised;
-
-  // The start tree: three lamps over the line, and its red light.
-  GameObject& tree =
-      box(s, "StartTree", &world, {0, 0, kCarLength / 2 + 2}, {0.3f, 0.3f, 0.3f}, steel);
-  box(s, "StartTreePole", &tree, {0, 2.5f, 0}, {0.25f, 5, 0.25f}, steel);
-  box(s, "StartTreeBeam", &tree, {0, 5, 0}, {kRoadWidth, 0.4f, 0.4f}, steel);
-  const std::array<Vec4, 3> lampColors{Vec4{1, 0.15f, 0.1f, 1}, Vec4{1, 0.8f, 0.1f, 1},
-                                       Vec4{0.2f, 1, 0.3f, 1}};
-  for (int i = 0; i < 3; ++i) {
-    auto m =
-        engine::makeMaterial("Lamp" + std::to_string(i + 1), lampColors[static_cast<size_t>(i)]);
-    m->emissive = true;
-    GameObject& lamp = box(s, "y" + std::to_string(i + 1), nullptr,
-                           {-1.2f + 1.2f * static_cast<float>(i), 5.6f, kCarLength / 2 + 2},
-                           {0.8f, 0.8f, 0.3f}, m);
-    auto& l = lamp.addComponent<engine::Light>();
-    l.type = engine::Light::Type::Point;
-    l.color = Vec3(lampColors[static_cast<size_t>(i)]);
-    l.range = 12;
-    out.lamps[static_cast<size_t>(i)] = &lamp;
-  }
-  GameObject& isik = s.createObject("isik");
-  isik.transform().setPosition({0, 6.5f, kCarLength / 2 + 2});
-  auto& red_light = isik.addComponent<engine::Light>();
-  red_light.type = engine::Light::Type::Point;
-  red_light.color = {1, 0.1f, 0.1f};
-  red_light.intensity = 2;
-  red_light.range = 18;
-  out.startLight = &isik;
-
-  // Torches either side of the line.
-  for (int i = 0; i < 2; ++i) {
-    float side = i == 0 ? -1.0f : 1.0f;
-    GameObject& torch = s.createObject("mesale" + std::to_string(i + 1));
-    torch.transform().setPosition({side * (kRoadWidth / 2 + 1), 2.2f, kCarLength / 2});
-    particles(torch, engine::ParticleSystem::Kind::Flame, {1, 0.6f, 0.1f, 1}, {0.4f, 0.1f, 0, 0},
-              50, 0.5f);
-    auto& l = torch.addComponent<engine::Light>();
-    l.type = engine::Light::Type::Point;
-    l.color = {1, 0.55f, 0.2f};
-    l.range = 10;
-    box(s, "TorchPost" + std::to_string(i + 1), &world,
-        {side * (kRoadWidth / 2 + 1), 1, kCarLength / 2}, {0.2f, 2, 0.2f}, steel);
-    out.torches[static_cast<size_t>(i)] = &torch;
-  }
-
-  // Three finish arches; the countdown keeps the venue's own.
-  const std::array<Vec4, 3> archColors{Vec4{0.9f, 0.1f, 0.1f, 1}, Vec4{0.1f, 0.4f, 0.9f, 1},
-                                       Vec4{0.95f, 0.75f, 0.1f, 1}};
-  for (int i = 0; i < 3; ++i) {
-    auto m = engine::makeMaterial("Arch" + std::to_string(i + 1),
-                                  archColors[static_cast<size_t>(i)], 0.5f);
-    GameObject& arch = s.createObject("fnsh" + std::to_string(i + 1));
-    arch.transform().setPosition({0, 0, finishZ});
-    float h = 6.0f + static_cast<float>(i);
-    box(s, "ArchLeft", &arch, {-(kRoadWidth / 2 + 0.5f), h / 2, 0}, {0.6f, h, 0.6f}, m);
-    box(s, "ArchRight", &arch, {kRoadWidth / 2 + 0.5f, h / 2, 0}, {0.6f, h, 0.6f}, m);
-    box(s, "ArchTop", &arch, {0, h, 0}, {kRoadWidth + 1.6f, 1.2f, 0.6f}, m);
-    out.finishArches[static_cast<size_t>(i)] = &arch;
-  }
-
-  // The finish trigger: a car's nose reaching it has run the strip's length.
-  GameObject& line = s.createObject("FinishLine");
-  line.transform().setPosition({0, 1.5f, finishZ + 0.5f});
-  auto& trig = line.addComponent<engine::BoxCollider>();
-  trig.isTrigger = true;
-  trig.size = {kRoadWidth, 3, 1};
-  out.finishLine = &line;
-
-  // A spinning sign over the finish, and the start marshal.
-  auto signMat = engine::makeMaterial("Sign", {0.96f, 0.45f, 0.09f, 1}, 0.5f);
-  signMat->emissive = true;
-  GameObject& sign = box(s, "tenten", nullptr, {0, 10, finishZ}, {3, 1.2f, 0.2f}, signMat);
-  out.spinner = &sign;
-  auto vest = engine::makeMaterial("MarshalVest", {0.95f, 0.55f, 0.05f, 1});
-  GameObject& marshal =
-      box(s, "kontroller", nullptr, {0, 0.9f, kCarLength / 2 + 5}, {0.5f, 1.8f, 0.3f}, vest);
-  box(s, "MarshalFlagLeft", &marshal, {-0.5f, 0.6f, 0}, {0.5f, 0.35f, 0.02f}, checker);
-  box(s, "MarshalFlagRight", &marshal, {0.5f, 0.6f, 0}, {0.5f, 0.35f, 0.02f}, checker);
-  out.marshal = &marshal;
-
-  // Stands along the strip.
-  auto stand = engine::makeMaterial("Stand", {0.35f, 0.36f, 0.40f, 1}, 0.3f);
-  for (float z = 20; z < kStripLength; z += 60)
-    for (float side : {-1.0f, 1.0f})
-      box(s, "Stand", &world, {side * (kRoadWidth / 2 + 6), 1.5f, z}, {4, 3, 30}, stand);
   return out;
 }
 
@@ -434,22 +185,7 @@ engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
 }
 
 void buildVenue(Scene& s, int venue) {
-  const Look& look = lookOf(venue);
-  engine::RenderSettings& rs = s.renderSettings();
-  rs.skyTop = look.skyTop;
-  rs.skyHorizon = look.skyHorizon;
-  rs.ambient = look.ambient;
-  rs.fogColor = look.fog;
-  rs.fogDensity = look.fogDensity;
-  rs.groundColor = look.ground;
-
-  GameObject& sun = s.createObject("Sun");
-  sun.transform().setEulerAngles({50, -30, 0});
-  auto& light = sun.addComponent<engine::Light>();
-  light.color = look.sun;
-  light.intensity = look.sunIntensity;
-
-  Strip st = strip(s, look);
+  const VenueWorld st = buildVenueWorld(s, venue);
 
   // Cameras: a wide shot of the line, then the chase from just below 3 s.
   GameObject& kamera1 = s.createObject("kamera1");
@@ -458,13 +194,13 @@ void buildVenue(Scene& s, int venue) {
   kamera1.transform().lookAt({0, 1, 6});
   auto& cam1 = kamera1.addComponent<engine::Camera>();
   cam1.depth = 0;
-  cam1.background = Vec4(look.skyHorizon, 1);
+  cam1.background = Vec4(s.renderSettings().skyHorizon, 1);
   GameObject& kamera2 = s.createObject("kamera2");
   kamera2.setTag("MainCamera");
   auto& cam2 = kamera2.addComponent<engine::Camera>();
   cam2.depth = 1;
   cam2.fieldOfView = 65;
-  cam2.background = Vec4(look.skyHorizon, 1);
+  cam2.background = Vec4(s.renderSettings().skyHorizon, 1);
   kamera2.addComponent<game::ChaseCamera>();
 
   // Cars: the twenty of the garage in the left lane, the opponents in the right.
@@ -493,15 +229,22 @@ void buildVenue(Scene& s, int venue) {
 
   // Explosions, found by their tags and hidden by the race set-up.
   const Vec3 playerSpot{-kLaneX, 1, 0}, enemySpot{kLaneX, 1, 0};
-  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot);
-  effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot);
-  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot);
-  effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot);
+  // Over the engine bay of the car that blew, following it as it coasts.
+  const Vec3 bay{0, 1.0f, 1.1f}, bonnet{0, 1.3f, 0.9f};
+  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
+         "PlayerLog", bay);
+  effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot, "PlayerLog",
+         bonnet);
+  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot, "Enemya",
+         bay);
+  effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot, "Enemya",
+         bonnet);
   GameObject& bomSes = s.createObject("bomSes");
   sound(bomSes, "explosion", engine::AudioClip::Kind::Explosion, 2.5f);
   bomSes.addComponent<game::EffectOnEnable>();
   GameObject& bomSprit =
-      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot);
+      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot, "PlayerLog",
+             {0, 1.6f, 0.8f});
 
   GameObject& scripts = s.createObject("RaceScripts");
   auto& setup = scripts.addComponent<game::baslaAracec>();
@@ -540,6 +283,7 @@ void buildVenue(Scene& s, int venue) {
   timer.fnsh3 = st.finishArches[2];
   timer.mesale1 = st.torches[0];
   timer.mesale2 = st.torches[1];
+  st.treeLights->timer = &timer;
   timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
   // The last seconds light a stripe under the names; it stays lit for the race.
   GameObject& gerisayim =
@@ -641,6 +385,7 @@ void buildVenue(Scene& s, int venue) {
   auto& recorder = scripts.addComponent<game::RaceRecorder>();
   recorder.countdown = &timer;
   recorder.trackLength = kStripLength;
+  st.liveFinish->recorder = &recorder;
   recorder.resultPanel = &finish;
   recorder.figuresText = &ui::label(s, figures, "FiguresText", "", ui::kCenter, {0, 0}, {480, 280},
                                     22, engine::TextAlign::Left);

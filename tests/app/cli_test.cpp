@@ -53,7 +53,7 @@ TEST(CliErrors, BadUsageExitsTwoWithOneLineReasonThenUsage) {
        "--size: '800x-600' is not WIDTHxHEIGHT in pixels (1 to 16384 each)"},
       {{"--headless", "--frames", "5", "--seconds", "1"},
        "--frames and --seconds can't be combined"},
-      {{"--script", "a.txt"}, "--script needs --headless"},
+      {{"--script", "a.txt"}, "--script needs --headless or --screenshot"},
       {{"--dump-state", "a.json"}, "--dump-state needs --headless"},
       {{"--frames", "3"}, "--frames needs --headless or --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot can't be combined with --headless"},

@@ -9,6 +9,7 @@
 #include "game/menu/randomUser.hpp"
 #include "platform/ads/offline_network.hpp"
 #include "scenes/ui_kit.hpp"
+#include "scenes/venue_data.hpp"
 #include "support/test_game.hpp"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(MenuPlayScreens, VenueButtonsStoreTheirNumberAndOpenOpensIt) {
   m.g.object("VenuePanel").setActive(true);
   m.click("Venue6");
   EXPECT_EQ(m.g.engine.store().getInt("Sahnesecimi"), 6);
-  EXPECT_EQ(m.text("VenueChosen"), "Venue 6");
+  EXPECT_EQ(m.text("VenueChosen"), scenes::venueData(6).name);
   m.click("OpenVenue");
   m.g.frames(1);
   EXPECT_EQ(m.g.engine.scenes().activeSceneName(), "v6");

@@ -211,6 +211,7 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
         textInput ? SDL_StartTextInput() : SDL_StopTextInput();
       }
 
+      if (o.beforeFrame && !o.beforeFrame()) break;
       double dt = shot ? 1.0 / 60.0 : std::min(0.1, msBetween(last, frameStart) / 1000.0);
       last = frameStart;
       const Clock::time_point engineStart = Clock::now();

@@ -20,6 +20,8 @@ struct DesktopOptions {
   // sharp). 0 picks: 1 on a GPU, kSoftwareRenderScale on a software renderer.
   float renderScale = 0;
   std::function<bool()> quitRequested;  // polled each frame (SIGINT/SIGTERM), may be empty
+  // Called before each frame (a script driving a screenshot); false ends the run. May be empty.
+  std::function<bool()> beforeFrame;
 };
 
 inline constexpr int kDefaultScreenshotFrames = 60;

@@ -140,6 +140,12 @@ struct RenderSettings {
   Vec3 fogColor{0.75f, 0.82f, 0.9f};
   float fogDensity = 0.004f;  // exponential fog per metre
   Vec3 groundColor{0.3f, 0.32f, 0.3f};
+  // The sky's extras: the sun's disc (1 the usual size, 0 none), cloud cover 0..1 and the
+  // clouds' lit colour, and stars 0..1 (they show where the sky is dark).
+  float sunSize = 1;
+  float clouds = 0;
+  Vec3 cloudColor{1, 1, 1};
+  float stars = 0;
 };
 
 }  // namespace engine
