@@ -3,6 +3,7 @@
 
 #include "app/cli.hpp"
 #include "scenes/build_list.hpp"
+#include "scenes/content.hpp"
 
 #if defined(SD_HAVE_DESKTOP) && __has_include("app/desktop/desktop.hpp")
 #include "app/desktop/desktop.hpp"
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
     return app::runDesktop(engine, options);
   };
 #endif
+  try {
+    // Content that doesn't pass its check stops the start before anything is built.
+    scenes::content::checkContent();
+  } catch (const scenes::content::ContentError& e) {
+    std::cerr << "sprintduel: " << e.what() << "\n";
+    return 3;
+  }
   try {
     return app::runCli(argc, argv, std::cout, std::cerr, scenes::gameBuildList(), desktop);
   } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "scenes/vehicles.hpp"
+
 namespace scenes::content {
 
 namespace fs = std::filesystem;
@@ -149,6 +151,10 @@ engine::Vec4 Document::colour(const Json& obj, const std::string& at, const char
     out[static_cast<int>(i)] = static_cast<float>(d);
   }
   return out;
+}
+
+void checkContent() {
+  vehicleCatalogue();
 }
 
 std::vector<fs::path> jsonFilesIn(const fs::path& dir) {

@@ -64,6 +64,10 @@ class Document {
   Json root_;
 };
 
+// Reads and checks every content family of contentDir() once, so that a bad file stops the start
+// with its ContentError instead of failing later in a scene.
+void checkContent();
+
 // The .json files of a folder in name order; throws ContentError when it can't be listed.
 std::vector<std::filesystem::path> jsonFilesIn(const std::filesystem::path& dir);
 
