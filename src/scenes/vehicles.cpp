@@ -234,7 +234,7 @@ void lamps(const Body& b, Builder* out) {
   const bool old = s.has("fenders") || s.kind == "racer" || s.kind == "tricycle";
   const float tf = 1 - b.fillet / s.length * 0.5f;
   const float yb = b.bottom(tf), yt = b.top(tf);
-  const float zf = s.length / 2 - b.fillet * 0.35f;
+  const float zf = s.length / 2 + 0.012f;
   if (s.kind == "formula" || s.kind == "dragster") {
     // Racing cars: a rain light at the tail only.
     out[TailLamp].append(mesh::roundedBox({0.12f, 0.08f, 0.04f}, 4, 8),
@@ -273,7 +273,7 @@ void lamps(const Body& b, Builder* out) {
   // Tail lamps.
   const float tr = b.fillet / s.length * 0.5f;
   const float ybr = b.bottom(tr), ytr = b.top(tr);
-  const float zr = -s.length / 2 + b.fillet * 0.35f;
+  const float zr = -s.length / 2 - 0.01f;
   const float y = ybr + (ytr - ybr) * (s.kind == "minibus" ? 0.4f : 0.65f);
   const float x = b.half(tr) * 0.72f;
   for (float side : {-1.0f, 1.0f}) {
@@ -308,7 +308,7 @@ void grille(const Body& b, Builder* out) {
   const float w = b.half(tf) * wide * (s.has("wideGrille") ? 2 : 1);
   const float h = (yt - yb) * (s.kind == "pickup" ? 0.45f : 0.3f);
   const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.2f : 0.45f);
-  const float z = s.length / 2 - b.fillet * 0.3f;
+  const float z = s.length / 2 + 0.005f;
   if (s.has("chromeGrille") || s.has("wideGrille"))
     out[Chrome].append(mesh::roundedBox({w + 0.05f, h + 0.05f, 0.05f}, 8, 8), {0, y, z - 0.01f});
   out[Trim].append(mesh::roundedBox({w, h, 0.05f}, 8, 8), {0, y, z});
