@@ -27,10 +27,10 @@ constexpr int kAround = 28;    // points around a body section
 constexpr int kStations = 72;  // sections along a body
 
 // The surfaces of one vehicle, by the material they are drawn in.
-enum Surface { Paint, Glass, Chrome, Trim, HeadLamp, TailLamp, Brass, Metal, Canvas, RoofWhite, kSurfaces };
+enum Surface { Paint, Glass, Chrome, Trim, HeadLamp, TailLamp, Brass, Metal, Canvas, RoofWhite, Screen, kSurfaces };
 const char* const kSurfaceNames[kSurfaces] = {"Body",      "Glass",    "Chrome", "Trim",
                                              "HeadLamps", "TailLamps", "Brass",  "Engine",
-                                             "Canvas",    "Roof"};
+                                             "Canvas",    "Roof",      "Screen"};
 
 struct WheelSpot {
   Vec3 centre;
@@ -413,7 +413,7 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t = s.screen, y0 = b.top(t) - 0.02f, y1 = s.height;
     const float hw = b.half(t) * 0.86f;
     const float z = b.z(t);
-    out[Glass].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, 8), {0, (y0 + y1) * 0.5f, z},
+    out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, 8), {0, (y0 + y1) * 0.5f, z},
                       engine::angleAxis(-8, {1, 0, 0}));
     out[Chrome].append(mesh::tube({{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f, 8));
   }
@@ -456,14 +456,14 @@ void oldCarParts(const Body& b, Builder* out) {
   }
   if (s.has("sideExhausts")) {
     // Pipes out of the bonnet's side, merging into one along the flank.
-    const float x = b.half(0.75f) + 0.05f, y = s.sill + 0.28f;
+    const float x = -(b.half(0.75f) + 0.05f), y = s.sill + 0.28f;
     for (int i = 0; i < 4; ++i) {
       const float t = 0.68f + 0.06f * static_cast<float>(i);
-      out[Chrome].append(mesh::tube({{x - 0.06f, b.top(t) - 0.15f, b.z(t)}, {x + 0.02f, y + 0.06f, b.z(t) - 0.05f},
-                                     {x + 0.02f, y, b.z(t) - 0.25f}},
+      out[Chrome].append(mesh::tube({{x + 0.06f, b.top(t) - 0.15f, b.z(t)}, {x - 0.02f, y + 0.06f, b.z(t) - 0.05f},
+                                     {x - 0.02f, y, b.z(t) - 0.25f}},
                                     0.028f, 8));
     }
-    out[Chrome].append(mesh::tube({{x + 0.02f, y, b.z(0.66f)}, {x + 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, 10));
+    out[Chrome].append(mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, 10));
   }
   if (s.has("engineOut")) {
     // The engine in the open: block, chrome air intake and headers.
@@ -913,7 +913,10 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
       material("Engine", {0.28f, 0.28f, 0.3f, 1}, 0.6f, 0.8f, 0),
       material("Canvas", {0.07f, 0.07f, 0.075f, 1}, 0.05f, 0.0f, 0),
       material("Roof", white, 0.75f, 0.1f, 1),
+      material("Screen", {0.55f, 0.65f, 0.7f, 1}, 0.95f, 0.3f, 1),
   };
+  // An open car's upright screen is seen through.
+  mats[Screen]->setFloat("_Transparency", 0.3f);
   mats[HeadLamp]->emissive = true;
   mats[TailLamp]->emissive = true;
 
