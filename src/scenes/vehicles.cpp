@@ -676,7 +676,8 @@ Builder tyre(float R, float w, float ri) {
 
 // The painted wheel centre: a barrel inside the tyre with a dish across it, behind the rim.
 Builder barrel(float w, float ri) {
-  return mesh::lathe({{-w * 0.45f, ri * 0.99f}, {w * 0.3f, ri * 0.99f}, {w * 0.3f, ri * 0.9f},
+  // Closed at the back too: open wheels are seen from inside the track.
+  return mesh::lathe({{-w * 0.45f, 0.0f}, {-w * 0.45f, ri * 0.99f}, {w * 0.3f, ri * 0.99f}, {w * 0.3f, ri * 0.9f},
                       {w * 0.05f, ri * 0.82f}, {0.0f, ri * 0.3f}, {0.0f, 0.0f}},
                      24);
 }
