@@ -279,10 +279,16 @@ void lamps(const Body& b, Builder* out) {
   for (float side : {-1.0f, 1.0f}) {
     if (old)
       out[TailLamp].append(disc(0.05f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
-    else if (s.lamps == "round")
-      out[TailLamp].append(disc(0.07f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
-    else
-      out[TailLamp].append(mesh::roundedBox({0.3f, 0.12f, 0.06f}, 6, 8), {side * x, y, zr});
+    else if (s.lamps == "round") {
+      out[Chrome].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
+                         {side * x, y, zr + 0.02f}, engine::angleAxis(90, {0, 1, 0}));
+      out[TailLamp].append(disc(0.085f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
+    } else if (s.lamps == "slim") {
+      out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, 8), {side * (x - 0.02f), y, zr},
+                           engine::angleAxis(-side * 10, {0, 1, 0}));
+    } else {
+      out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, 8), {side * x, y, zr});
+    }
   }
 }
 
@@ -298,7 +304,7 @@ void grille(const Body& b, Builder* out) {
     const Surface shellMat = s.has("brassRadiator") ? Brass : Chrome;
     out[shellMat].append(mesh::roundedBox({w + 0.06f, yt - yb + 0.04f, 0.1f}, 7, 10),
                          {0, (yt + yb) * 0.5f, zf - 0.07f});
-    out[Trim].append(mesh::roundedBox({w - 0.04f, yt - yb - 0.08f, 0.04f}, 9, 8),
+    out[Trim].append(mesh::roundedBox({w - 0.12f, yt - yb - 0.16f, 0.04f}, 9, 8),
                      {0, (yt + yb) * 0.5f, zf - 0.005f});
     return;
   }
@@ -340,6 +346,23 @@ void bumpers(const Body& b, Builder* out) {
   }
 }
 
+// A number plate at each end of a road vehicle: white with a dark rim, the first thing that
+// reads as "the back of a car" from the chase camera.
+void plates(const Body& b, Builder* out) {
+  const BodyShape& s = b.s;
+  if (s.kind == "formula" || s.kind == "dragster" || s.kind == "racer") return;
+  for (float end : {-1.0f, 1.0f}) {
+    const float t = end > 0 ? 0.995f : 0.005f;
+    const float yb = b.bottom(t), yt = b.top(t);
+    float y = yb + (yt - yb) * (end > 0 ? 0.2f : 0.3f);
+    if (s.has("fenders") || s.kind == "tricycle") y = s.sill + 0.12f;
+    if (end > 0 && (s.has("fenders") || s.kind == "hotrod" || s.kind == "racer")) continue;
+    const float z = end * (s.length / 2 + 0.012f);
+    out[Trim].append(mesh::roundedBox({0.5f, 0.13f, 0.02f}, 8, 8), {0, y, z - end * 0.01f});
+    out[RoofWhite].append(mesh::roundedBox({0.46f, 0.1f, 0.02f}, 8, 8), {0, y, z});
+  }
+}
+
 void exhausts(const Body& b, Builder* out) {
   const BodyShape& s = b.s;
   if (s.kind == "formula" || s.kind == "dragster") return;
@@ -349,8 +372,8 @@ void exhausts(const Body& b, Builder* out) {
                     (s.kind == "hatch" && s.has("wideArches"));
   for (float side : twin ? std::vector<float>{-1, 1} : std::vector<float>{1}) {
     const float x = side * b.half(0.02f) * 0.55f;
-    out[Chrome].append(mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.05f}}, 0.035f, 10));
-    out[Trim].append(disc(0.025f, 0.005f), {x, y, zr - 0.055f}, engine::angleAxis(90, {0, 1, 0}));
+    out[Chrome].append(mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, 12));
+    out[Trim].append(disc(0.034f, 0.005f), {x, y, zr - 0.065f}, engine::angleAxis(90, {0, 1, 0}));
   }
 }
 
@@ -782,6 +805,7 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
   grille(b, parts);
   bumpers(b, parts);
   exhausts(b, parts);
+  plates(b, parts);
   mirrors(b, parts);
   oldCarParts(b, parts);
   sportParts(b, parts);
@@ -905,7 +929,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   const Vec4 white{0.94f, 0.94f, 0.92f, 1};
   std::array<engine::MaterialPtr, kSurfaces> mats = {
       bodyFinishes(index)[0],
-      material("Glass", {0.05f, 0.07f, 0.09f, 1}, 0.95f, 0.4f, 1),
+      material("Glass", {0.09f, 0.12f, 0.16f, 1}, 0.95f, 0.5f, 1),
       material("Chrome", {0.86f, 0.87f, 0.9f, 1}, 0.95f, 1.0f, 1),
       material("Trim", {0.05f, 0.05f, 0.055f, 1}, 0.35f, 0.1f, 0),
       material("Head lamp", {1.0f, 0.96f, 0.86f, 1}, 0.9f, 0.0f, 1),
@@ -945,14 +969,14 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   const auto wheelMats = wheelFinishes();
   auto rubber = material("Tyre", {0.035f, 0.035f, 0.04f, 1}, 0.25f, 0.0f, 0);
   static const Vec4 rimColors[kRimStyles] = {{0.78f, 0.79f, 0.82f, 1},
-                                             {0.16f, 0.16f, 0.18f, 1},
+                                             {0.58f, 0.6f, 0.64f, 1},
                                              {0.85f, 0.65f, 0.2f, 1},
                                              {0.86f, 0.87f, 0.9f, 1},
                                              {0.92f, 0.93f, 0.95f, 1}};
   std::array<engine::MaterialPtr, kRimStyles> rimMats;
   for (int s = 0; s < kRimStyles; ++s)
     rimMats[static_cast<size_t>(s)] = material(("Rim " + std::to_string(s)).c_str(), rimColors[s],
-                                               s == 1 ? 0.6f : 0.92f, s == 1 ? 0.5f : 1.0f, 0);
+                                               s == 1 ? 0.7f : 0.92f, s == 1 ? 0.6f : 1.0f, 0);
   const auto& rims = rimMeshes();
   for (size_t n = 0; n < meshes.wheels.size(); ++n) {
     const WheelSpot& w = meshes.wheels[n];
