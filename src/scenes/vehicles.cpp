@@ -139,6 +139,30 @@ Builder shell(const Body& b) {
   return mesh::grid(rings, o);
 }
 
+// Moves the shell's lowest band (the `band` columns either side of the underside's middle) into
+// `lower`: the dark sills and valances of a modern body.
+void splitLowerBand(Builder& shell, Builder& lower, int band) {
+  const uint32_t cols = kAround + 1;
+  Builder kept = shell;
+  kept.indices.clear();
+  // The grid's points come first, then the two end caps (a middle point and a ring each).
+  const uint32_t gridVerts = static_cast<uint32_t>(shell.positions.size()) - 2 * (kAround + 1);
+  std::vector<uint32_t> moved;
+  for (size_t i = 0; i + 2 < shell.indices.size(); i += 3) {
+    const uint32_t a = shell.indices[i], b = shell.indices[i + 1], c = shell.indices[i + 2];
+    const uint32_t lo = std::min({a, b, c});
+    const uint32_t col = lo % cols;
+    const bool inGrid = std::max({a, b, c}) < gridVerts;
+    const bool low = col < static_cast<uint32_t>(band) || col >= cols - 1 - static_cast<uint32_t>(band);
+    auto& into = inGrid && low ? moved : kept.indices;
+    into.insert(into.end(), {a, b, c});
+  }
+  Builder part = shell;
+  part.indices = moved;
+  lower.append(part);
+  shell = kept;
+}
+
 // The greenhouse: glass from the belt line up to the roof line, narrowing toward the top.
 struct Greenhouse {
   float t0, t1;  // tail and nose ends
@@ -799,7 +823,10 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
   m.wheels = b.wheels;
 
   Builder parts[kSurfaces];
-  parts[Paint].append(shell(b));
+  Builder body = shell(b);
+  if (s.kind == "hatch" || s.kind == "rally" || s.kind == "pickup" || s.kind == "minibus")
+    splitLowerBand(body, parts[Trim], 6);
+  parts[Paint].append(body);
   if (s.roof.size() >= 2 && !s.has("canvasRoof")) greenhouse(b, parts);
   lamps(b, parts);
   grille(b, parts);
