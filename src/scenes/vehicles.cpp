@@ -225,6 +225,19 @@ void greenhouse(const Body& b, Builder* out) {
   ro.u = ru;
   Builder panel = mesh::grid(roof, ro);
   out[b.s.has("whiteRoof") ? RoofWhite : Paint].append(panel);
+  // The front and rear pillars: painted edges along the screens' sides, up to the roof panel.
+  const Surface pillarPaint = b.s.has("whiteRoof") ? RoofWhite : Paint;
+  for (auto [from, to] : {std::pair{t1 - 0.004f, r1 + (t1 - r1) * 0.1f}, std::pair{t0 + 0.004f, r0 - (r0 - t0) * 0.1f}})
+    for (float side : {-1.0f, 1.0f}) {
+      std::vector<Vec3> edge;
+      for (int i = 0; i <= 10; ++i) {
+        const float t = from + (to - from) * static_cast<float>(i) / 10;
+        const float base = b.top(t) - 0.03f, top = std::max(b.roof(t), base);
+        const Vec2 p = glassSide(b, t, 1);
+        edge.push_back({side * (p.x * 0.94f + 0.01f), std::max(top - 0.035f, base + 0.02f), b.z(t)});
+      }
+      out[pillarPaint].append(mesh::tube(edge, 0.03f, 8));
+    }
   // Pillars: the middle one on four-door shapes, a row of them on the minibus.
   std::vector<float> pillars;
   if (b.s.has("windowPillars")) {
@@ -410,6 +423,38 @@ void mirrors(const Body& b, Builder* out) {
     out[Paint].append(mesh::roundedBox({0.14f, 0.09f, 0.06f}, 4, 8),
                       {side * (p.x + 0.09f), p.y + 0.02f, b.z(t)});
     out[Trim].append(mesh::tube({{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f, 6));
+  }
+}
+
+// Door seams and handles on closed bodies: two doors a side on saloons and estates, one on the rest.
+void doors(const Body& b, Builder* out) {
+  const BodyShape& s = b.s;
+  const auto& r = s.roof;
+  if (r.size() < 3 || s.has("canvasRoof") || s.kind == "minibus" || s.kind == "hotrod") return;
+  const float tA = r.back().x - 0.01f, tMid = (r[1].x + r[r.size() - 2].x) * 0.5f;
+  const bool four = s.kind == "saloon" || s.kind == "estate" || s.kind == "rally";
+  std::vector<float> seams = {tA};
+  if (four) {
+    seams.push_back(tMid);
+    seams.push_back(std::max(r.front().x + 0.03f, tMid - (tA - tMid)));
+  } else {
+    seams.push_back(tA - (tA - r.front().x) * (s.kind == "pickup" ? 0.75f : 0.62f));
+  }
+  auto seam = [&](float t, float side) {
+    std::vector<Vec3> line;
+    const float y0 = b.bottom(t) + 0.05f, y1 = b.top(t) - 0.03f;
+    for (int i = 0; i <= 8; ++i) {
+      const float y = y0 + (y1 - y0) * static_cast<float>(i) / 8;
+      line.push_back({side * (b.widthAt(t, y) + 0.003f), y, b.z(t)});
+    }
+    out[Trim].append(mesh::tube(line, 0.006f, 4));
+  };
+  for (float side : {-1.0f, 1.0f}) {
+    for (float t : seams) seam(t, side);
+    for (size_t i = 1; i < seams.size(); ++i) {
+      const float t = seams[i] + 0.15f / s.length, y = b.top(t) - 0.1f;
+      out[Chrome].append(mesh::roundedBox({0.02f, 0.03f, 0.14f}, 6, 6), {side * (b.widthAt(t, y) + 0.01f), y, b.z(t)});
+    }
   }
 }
 
@@ -834,6 +879,7 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
   exhausts(b, parts);
   plates(b, parts);
   mirrors(b, parts);
+  doors(b, parts);
   oldCarParts(b, parts);
   sportParts(b, parts);
   m.lo = Vec3(1e9f);
