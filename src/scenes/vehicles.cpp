@@ -121,18 +121,15 @@ Builder shell(const Body& b) {
     station(0, -L / 2 + f * (1 - std::sin(a)), f * (1 - std::cos(a)));
   }
   for (int i = 0; i <= kStations; ++i) {
-    // Denser near the ends, where the shape turns fastest.
+    // Between the fillets, denser near the ends where the shape turns fastest.
     const float u = static_cast<float>(i) / kStations;
-    const float t = 0.5f - 0.5f * std::cos(u * kPi) * 0.985f;
-    station(t, b.z(t), 0);
+    const float zz = -L / 2 + f + (L - 2 * f) * (0.5f - 0.5f * std::cos(u * kPi));
+    station(std::clamp(b.t(zz), 0.0f, 1.0f), zz, 0);
   }
   for (int i = 1; i <= endRings; ++i) {
     const float a = kPi / 2 * static_cast<float>(i) / endRings;
     station(1, L / 2 - f * (1 - std::sin(a)), f * (1 - std::cos(a)));
   }
-  // The first and last points of the curves sit at the fillet's start.
-  rings[endRings] = section(-L / 2 + f, b.bottom(0), b.top(0), b.half(0), b, 0);
-  rings[rings.size() - 1 - endRings] = section(L / 2 - f, b.bottom(1), b.top(1), b.half(1), b, 0);
   mesh::GridOptions o;
   o.u = us;
   o.capStart = o.capEnd = true;
@@ -612,7 +609,10 @@ void sportParts(const Body& b, Builder* out) {
     out[Paint].append(mesh::roundedBox({w, 0.06f, chord}, 6, 10), {0, y, z}, engine::angleAxis(-10, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f}) {
       // End plates, and struts down to the body.
-      out[Paint].append(mesh::roundedBox({0.03f, 0.28f, chord + 0.1f}, 8, 8), {side * w * 0.5f, y - 0.05f, z});
+      // A plate taller at its trailing edge: the outline in (z, y), extruded across.
+      const float c = chord * 0.5f + 0.06f;
+      out[Paint].append(mesh::extrude({{-c, -0.16f}, {c, -0.1f}, {c, 0.1f}, {-c, 0.16f}}, 0.03f),
+                        {side * w * 0.5f, y - 0.04f, z}, engine::angleAxis(90, {0, 1, 0}));
       const float base = s.kind == "dragster" ? 0.6f : b.top(std::clamp(b.t(z), 0.0f, 1.0f));
       out[Trim].append(mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
     }
@@ -1007,7 +1007,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
       material("Trim", {0.05f, 0.05f, 0.055f, 1}, 0.35f, 0.1f, 0),
       material("Head lamp", {1.0f, 0.96f, 0.86f, 1}, 0.9f, 0.0f, 1),
       material("Tail lamp", {0.95f, 0.06f, 0.04f, 1}, 0.9f, 0.0f, 1),
-      material("Brass", {0.85f, 0.62f, 0.25f, 1}, 0.85f, 1.0f, 0),
+      material("Brass", {0.85f, 0.62f, 0.25f, 1}, 0.8f, 0.7f, 0),
       material("Engine", {0.28f, 0.28f, 0.3f, 1}, 0.6f, 0.8f, 0),
       material("Canvas", {0.07f, 0.07f, 0.075f, 1}, 0.05f, 0.0f, 0),
       material("Roof", white, 0.75f, 0.1f, 1),

@@ -290,3 +290,39 @@ TEST(VehicleModels, TwoEnginesShareNoMaterialAndLampsGlow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer culls back faces: a triangle wound the wrong way is a hole in the body.
+TEST(VehicleModels, EveryMeshFacesOutwardWithUnitNormals) {
+  Built b;
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    if (auto* r = o.getComponent<engine::MeshRenderer>(); r && r->mesh) {
+      const engine::Mesh& m = *r->mesh;
+      ASSERT_EQ(m.normals.size(), m.positions.size()) << o.name();
+      ASSERT_EQ(m.uvs.size(), m.positions.size()) << o.name();
+      for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1, 1e-3f) << o.name();
+      int inward = 0, faces = 0;
+      for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = m.positions[m.indices[i]], c1 = m.positions[m.indices[i + 1]], c2 = m.positions[m.indices[i + 2]];
+        const Vec3 f = glm::cross(c1 - a, c2 - a);
+        if (glm::length(f) < 1e-7f) continue;
+        const Vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+        ++faces;
+        if (glm::dot(f, n) < 0) ++inward;
+      }
+      // A few slivers where a loft pinches may disagree with their smoothed normals; no more.
+      EXPECT_LE(inward, faces / 400) << o.name() << ": " << inward << " of " << faces << " faces inward";
+    }
+    for (engine::Transform* c : o.transform().children()) walk(c->gameObject());
+  };
+  for (const auto& m : b.models) walk(*m.root);
+  // The body's loft: u runs along the length, v around the section, both 0..1.
+  const auto* body = b.models[0].body->getComponent<engine::MeshRenderer>();
+  for (const engine::Vec2& uv : body->mesh->uvs) {
+    EXPECT_GE(uv.x, 0);
+    EXPECT_LE(uv.x, 1);
+  }
+}
+
+}  // namespace
