@@ -650,11 +650,12 @@ void sportParts(const Body& b, Builder* out) {
       const float side = w.centre.x < 0 ? -1.0f : 1.0f;
       const float inner = b.half(std::clamp(b.t(w.centre.z), 0.0f, 1.0f)) * 0.8f;
       if (std::abs(w.centre.x) < 0.05f) continue;
+      // Wishbones: two straight links each, a sharp turn in one tube would fold it.
+      const Vec3 hub(w.centre.x - side * w.width * 0.3f, w.centre.y, w.centre.z);
       for (float dy : {-0.06f, 0.06f})
-        out[Trim].append(mesh::tube({{side * inner, w.centre.y + dy, w.centre.z + 0.12f},
-                                     {w.centre.x - side * w.width * 0.3f, w.centre.y + dy * 0.4f, w.centre.z},
-                                     {side * inner, w.centre.y + dy, w.centre.z - 0.12f}},
-                                    0.018f, 6));
+        for (float dz : {-0.12f, 0.12f})
+          out[Trim].append(mesh::tube({{side * inner, w.centre.y + dy, w.centre.z + dz}, hub + Vec3(0, dy * 0.4f, 0)},
+                                      0.018f, 6));
     }
   }
   if (s.has("wheelieBar") && !b.wheels.empty()) {
