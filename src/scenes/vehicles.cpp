@@ -617,6 +617,12 @@ void sportParts(const Body& b, Builder* out) {
       out[Trim].append(mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
     }
   }
+  if (s.has("bootLip")) {
+    // A lip across the end of the boot lid.
+    const float t = 0.03f;
+    out[Paint].append(mesh::roundedBox({b.half(t) * 1.7f, 0.05f, 0.12f}, 5, 10),
+                      {0, b.top(t) + 0.02f, b.z(t) + 0.02f}, engine::angleAxis(12, {1, 0, 0}));
+  }
   if (s.has("frontWing")) {
     const float z = s.length / 2 - 0.3f;
     out[Paint].append(mesh::roundedBox({s.width * 0.92f, 0.04f, 0.45f}, 6, 10), {0, 0.12f, z});
