@@ -982,6 +982,13 @@ const std::array<const char*, 16>& patternNames() {
   return names;
 }
 
+std::future<void> warmVehicleMeshes() {
+  vehicleCatalogue();  // read here, so a bad file throws on the caller's thread
+  return std::async(std::launch::async, [] {
+    for (int i = 0; i < kVehicleCount; ++i) meshesOf(i);
+  });
+}
+
 void showPattern(GameObject& body, const std::string& patternName, Vec4 colour) {
   for (engine::Transform* c : body.transform().children()) {
     GameObject& layer = c->gameObject();

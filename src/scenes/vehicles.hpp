@@ -3,6 +3,7 @@
 // by code from its shape figures.
 #include <array>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct VehicleModel {
 // front along +z, wheels on the ground at y = 0. Every rim style is built; style 0 is active.
 VehicleModel buildVehicleModel(engine::Scene& scene, engine::GameObject* parent, int index,
                                const std::string& rootName = "");
+
+// Makes every vehicle's meshes on a thread of its own, so that the first scene to show them finds
+// them made; the future is ready when all are. A model built meanwhile waits only for its own.
+std::future<void> warmVehicleMeshes();
 
 // Shows the pattern `patternName` (one of patternNames()) in `colour` as a layer over the paint
 // of `body` (a model's Body<K>); an empty name takes the layer off.
