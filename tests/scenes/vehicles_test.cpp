@@ -326,3 +326,18 @@ TEST(VehicleModels, EveryMeshFacesOutwardWithUnitNormals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VehicleModels, MeshesMadeAheadOnAThreadAreTheOnesEveryModelDraws) {
+  auto warm = scenes::warmVehicleMeshes();
+  // Models built while the thread works wait for their own meshes only; all share them.
+  Built a;
+  warm.get();
+  Built b;
+  for (int i = 0; i < scenes::kVehicleCount; ++i)
+    EXPECT_EQ(a.models[static_cast<size_t>(i)].body->getComponent<engine::MeshRenderer>()->mesh,
+              b.models[static_cast<size_t>(i)].body->getComponent<engine::MeshRenderer>()->mesh);
+}
+
+}  // namespace
