@@ -758,19 +758,20 @@ void sportParts(const Body& b, Builder* out) {
 
 // ---- wheels ----
 
-Builder tyre(float R, float w, float ri) {
+Builder tyre(float R, float w, float ri, bool slick) {
   const float h = R - ri;
-  return mesh::lathe({{-w * 0.4f, ri * 0.98f},
-                      {-w * 0.5f, ri + 0.2f * h},
-                      {-w * 0.5f, ri + 0.62f * h},
-                      {-w * 0.45f, R - 0.12f * h},
-                      {-w * 0.32f, R},
-                      {w * 0.32f, R},
-                      {w * 0.45f, R - 0.12f * h},
-                      {w * 0.5f, ri + 0.62f * h},
-                      {w * 0.5f, ri + 0.2f * h},
-                      {w * 0.4f, ri * 0.98f}},
-                     28);
+  std::vector<Vec2> p = {{-w * 0.4f, ri * 0.98f}, {-w * 0.5f, ri + 0.2f * h}, {-w * 0.5f, ri + 0.62f * h},
+                         {-w * 0.45f, R - 0.12f * h}, {-w * 0.32f, R}};
+  if (!slick) {
+    // Two grooves round the tread.
+    const float d = std::min(0.012f, h * 0.08f);
+    for (float c : {-0.14f, 0.14f})
+      for (auto [dx, dr] : {std::pair{-0.035f, 0.0f}, {-0.02f, -d}, {0.02f, -d}, {0.035f, 0.0f}})
+        p.push_back({w * (c + dx), R + dr});
+  }
+  // The other shoulder mirrors the first five points.
+  for (int i = 4; i >= 0; --i) p.push_back({-p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y});
+  return mesh::lathe(p, 32);
 }
 
 // The painted wheel centre: a barrel inside the tyre with a dish across it, behind the rim.
@@ -900,7 +901,8 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
     m.parts[static_cast<size_t>(i)] = parts[i].build(spec.label + " " + kSurfaceNames[i]);
   }
   for (const WheelSpot& w : m.wheels) {
-    m.tyres.push_back(tyre(w.radius, w.width, w.rimRadius).build(spec.label + " tyre"));
+    const bool slick = s.kind == "formula" || s.kind == "dragster";
+    m.tyres.push_back(tyre(w.radius, w.width, w.rimRadius, slick).build(spec.label + " tyre"));
     m.hubs.push_back(barrel(w.width, w.rimRadius).build(spec.label + " wheel"));
     m.lo = glm::min(m.lo, w.centre - Vec3(w.width * 0.5f, w.radius, w.radius));
     m.hi = glm::max(m.hi, w.centre + Vec3(w.width * 0.5f, w.radius, w.radius));
@@ -1054,7 +1056,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
 
   m.wheels = &scene.createObject("well" + k, m.root);
   const auto wheelMats = wheelFinishes();
-  auto rubber = material("Tyre", {0.035f, 0.035f, 0.04f, 1}, 0.25f, 0.0f, 0);
+  auto rubber = material("Tyre", {0.055f, 0.055f, 0.06f, 1}, 0.3f, 0.0f, 0);
   static const Vec4 rimColors[kRimStyles] = {{0.78f, 0.79f, 0.82f, 1},
                                              {0.58f, 0.6f, 0.64f, 1},
                                              {0.85f, 0.65f, 0.2f, 1},
