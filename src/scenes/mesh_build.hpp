@@ -33,11 +33,11 @@ class Builder {
   engine::MeshPtr build(std::string name) const;
 };
 
-// A surface through rings of points (each ring the same count). Rings run along u (0..1 first
-// to last), points around v (0..1). `closed`: each ring is a loop (the seam gets shared
-// normals). `inside`: a point the surface faces away from, to orient it (for open surfaces, an
-// explicit direction `outward` may be given instead by passing inside = NaN). `capStart` /
-// `capEnd` close the first / last ring with a flat fan.
+// A surface through rings of points (each ring the same count), the loft every body is made
+// of. Rings run along u (0..1 first to last, or `u` per ring), points around v (0..1). The
+// surface faces away from its rings' centres; normals are the area-weighted face normals met at
+// each point (smooth), shared across the seam of a closed ring. `closed`: each ring is a loop.
+// `capStart` / `capEnd` close the first / last ring with a flat fan.
 struct GridOptions {
   bool closed = true;
   bool capStart = false, capEnd = false;
@@ -52,12 +52,12 @@ Builder lathe(const std::vector<Vec2>& profile, int segments, bool closed = fals
 // A round tube of `radius` through `path` (at least two points), with capped ends.
 Builder tube(const std::vector<Vec3>& path, float radius, int segments = 10);
 
-// A box of `size` centred on the origin whose edges are rounded by `radius` (a superellipsoid
-// look from the exponent `n`: 2 a sphere-like blob, 8 nearly square).
+// A box of `size` centred on the origin with rounded edges: a superellipsoid of exponent `n`
+// (2 an ellipsoid, 8 nearly a box), `segments` points round each section.
 Builder roundedBox(Vec3 size, float n = 6, int segments = 16);
 
-// A flat plate: the polygon `outline` (in x-y, counter-clockwise or not) extruded `depth`
-// along z, centred on z = 0.
+// A flat plate: the convex polygon `outline` (in x-y, either winding) extruded `depth` along z,
+// centred on z = 0, with flat-shaded sides.
 Builder extrude(const std::vector<Vec2>& outline, float depth);
 
 // Points of a superellipse section of half-width `hw` and half-height `hh`, `n` points, starting
