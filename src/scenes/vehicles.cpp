@@ -256,6 +256,8 @@ void greenhouse(const Body& b, Builder* out) {
 
 // ---- details ----
 
+Builder fender(const WheelSpot& w, float a0, float a1, float width);
+
 Quat faceForward() { return engine::angleAxis(-90, {0, 1, 0}); }  // a lathe's +x axis to +z
 
 Builder disc(float radius, float depth, int segments = 18) {
@@ -275,7 +277,19 @@ void lamps(const Body& b, Builder* out) {
                          {0, b.top(0.0f) * 0.7f, -s.length / 2 + b.fillet * 0.2f});
     return;
   }
-  if (old) {
+  if (s.kind == "tricycle") {
+    // One lamp in the middle of the cowl, over the front wheel, and a mudguard on the wheel.
+    const float t = 0.93f, y = b.top(t) - 0.12f, z = b.z(t) + 0.06f;
+    out[Chrome].append(mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16), {0, y, z},
+                       faceForward());
+    out[HeadLamp].append(disc(0.1f, 0.03f), {0, y, z + 0.02f}, faceForward());
+    if (!b.wheels.empty()) {
+      const WheelSpot& w = b.wheels.front();
+      out[Paint].append(fender(w, 10, 120, w.width + 0.08f));
+      out[Chrome].append(mesh::tube({{-w.width * 0.7f, w.centre.y, w.centre.z}, {-w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}}, 0.02f, 6));
+      out[Chrome].append(mesh::tube({{w.width * 0.7f, w.centre.y, w.centre.z}, {w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}}, 0.02f, 6));
+    }
+  } else if (old) {
     // Lamps on stalks beside the radiator.
     const float y = std::min(b.top(0.97f) - 0.02f, s.sill + 0.55f);
     const float x = s.has("fenders") ? s.width * 0.32f : b.half(0.97f) + 0.1f;
@@ -529,11 +543,13 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t0 = s.roof.front().x, t1 = s.roof.back().x;
     const float y = s.height - 0.05f;
     const float hw = b.half((t0 + t1) * 0.5f) * 0.98f;
-    out[Canvas].append(mesh::roundedBox({hw * 2 + 0.06f, 0.1f, (t1 - t0) * s.length + 0.05f}, 4, 12),
+    out[Canvas].append(mesh::roundedBox({hw * 2 + 0.1f, 0.1f, (t1 - t0) * s.length + 0.1f}, 10, 16),
                        {0, y, b.z((t0 + t1) * 0.5f)});
-    for (float t : {t0 + 0.01f, t1 - 0.01f})
-      for (float side : {-1.0f, 1.0f})
-        out[Trim].append(mesh::tube({{side * hw, b.top(t) - 0.02f, b.z(t)}, {side * hw, y, b.z(t)}}, 0.02f, 6));
+    for (float t : {t0 + 0.02f, t1 - 0.01f})
+      for (float side : {-1.0f, 1.0f}) {
+        const float x = std::min(hw * 0.95f, b.half(t) * 0.95f);
+        out[Trim].append(mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}}, 0.02f, 6));
+      }
   }
   if (s.has("spareWheel") && !b.wheels.empty()) {
     const WheelSpot& w = b.wheels.back();
