@@ -29,7 +29,7 @@ const std::vector<std::string> kFeatures = {
     "sideExhausts", "bonnetBulge",  "wideGrille",    "bed",
     "roofLamps",  "whiteRoof",     "roofSpoiler",  "wideArches",  "engineOut",
     "bonnetScoop", "rearWing",     "mudFlaps",     "lightPod",    "frontWing",     "sidePods",
-    "wheelieBar", "chromeBumpers", "bootLip"};
+    "wheelieBar", "chromeBumpers", "bootLip", "chromeTrim"};
 const std::vector<std::pair<std::string, VehicleShape>> kClasses = {
     {"coupe", VehicleShape::Coupe},       {"roadster", VehicleShape::Roadster},
     {"vintage", VehicleShape::Vintage},   {"tricycle", VehicleShape::Tricycle},

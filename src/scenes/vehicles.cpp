@@ -633,6 +633,27 @@ void sportParts(const Body& b, Builder* out) {
       out[Trim].append(mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
     }
   }
+  if (s.has("chromeTrim")) {
+    // A bright strip along each flank under the belt line.
+    // Level with the body, broken where a wheel arch rises through it.
+    for (float side : {-1.0f, 1.0f}) {
+      std::vector<Vec3> strip;
+      auto flush = [&] {
+        if (strip.size() >= 2) out[Chrome].append(mesh::tube(strip, 0.012f, 6));
+        strip.clear();
+      };
+      for (int i = 0; i <= 48; ++i) {
+        const float t = 0.04f + 0.92f * static_cast<float>(i) / 48;
+        const float y = s.sill + (b.top(t) - s.sill) * 0.62f;
+        if (b.bottom(t) > y - 0.04f) {
+          flush();
+          continue;
+        }
+        strip.push_back({side * (b.widthAt(t, y) + 0.004f), y, b.z(t)});
+      }
+      flush();
+    }
+  }
   if (s.has("bootLip")) {
     // A lip across the end of the boot lid.
     const float t = 0.03f;
