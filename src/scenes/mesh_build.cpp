@@ -101,7 +101,8 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
       addFace(r, c, r + 1, c + 1, r, c + 1);
     }
   for (size_t r = 0; r < nr; ++r) {
-    const float u = opt.u.size() == nr ? opt.u[r] : static_cast<float>(r) / static_cast<float>(nr - 1);
+    const float u =
+        opt.u.size() == nr ? opt.u[r] : static_cast<float>(r) / static_cast<float>(nr - 1);
     for (size_t c = 0; c < cols; ++c) {
       Vec3 n = acc[r * np + c % np];
       // A pinched ring (all points together) borrows its neighbour's direction.
@@ -112,7 +113,8 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
   }
   for (size_t r = 0; r + 1 < nr; ++r)
     for (size_t c = 0; c + 1 < cols; ++c) {
-      uint32_t i00 = static_cast<uint32_t>(r * cols + c), i10 = static_cast<uint32_t>((r + 1) * cols + c);
+      uint32_t i00 = static_cast<uint32_t>(r * cols + c),
+               i10 = static_cast<uint32_t>((r + 1) * cols + c);
       uint32_t i01 = i00 + 1, i11 = i10 + 1;
       if (flip) {
         b.indices.insert(b.indices.end(), {i00, i11, i10, i00, i01, i11});
@@ -157,7 +159,8 @@ Builder lathe(const std::vector<Vec2>& profile, int segments, bool closed) {
     const Vec3 a = b.positions[b.indices[i]], bb = b.positions[b.indices[i + 1]],
                c = b.positions[b.indices[i + 2]];
     const Vec3 f = glm::cross(bb - a, c - a);
-    const Vec3 n = b.normals[b.indices[i]] + b.normals[b.indices[i + 1]] + b.normals[b.indices[i + 2]];
+    const Vec3 n =
+        b.normals[b.indices[i]] + b.normals[b.indices[i + 1]] + b.normals[b.indices[i + 2]];
     if (glm::dot(f, n) < 0) std::swap(b.indices[i + 1], b.indices[i + 2]);
   }
   return b;
@@ -168,10 +171,11 @@ Builder tube(const std::vector<Vec3>& path, float radius, int segments) {
   if (path.size() < 2) return {};
   Vec3 prevSide(0);
   for (size_t i = 0; i < path.size(); ++i) {
-    const Vec3 dir = safeNormalize(path[std::min(i + 1, path.size() - 1)] - path[i == 0 ? 0 : i - 1],
-                                   {0, 0, 1});
-    Vec3 side = glm::length(prevSide) > 0 ? prevSide - dir * glm::dot(prevSide, dir)
-                                          : glm::cross(dir, std::abs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+    const Vec3 dir =
+        safeNormalize(path[std::min(i + 1, path.size() - 1)] - path[i == 0 ? 0 : i - 1], {0, 0, 1});
+    Vec3 side = glm::length(prevSide) > 0
+                    ? prevSide - dir * glm::dot(prevSide, dir)
+                    : glm::cross(dir, std::abs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
     side = safeNormalize(side, {1, 0, 0});
     prevSide = side;
     const Vec3 up = glm::cross(dir, side);

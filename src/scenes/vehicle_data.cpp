@@ -19,23 +19,22 @@ using content::Document;
 using content::Json;
 using engine::Vec2;
 
-const std::vector<std::string> kKinds = {"roadster", "tourer", "tricycle", "saloon", "microcar",
-                                         "estate",   "minibus", "racer",   "muscle", "fastback",
-                                         "pickup",   "hatch",  "hotrod",   "gt",     "rally",
+const std::vector<std::string> kKinds = {"roadster", "tourer",  "tricycle", "saloon", "microcar",
+                                         "estate",   "minibus", "racer",    "muscle", "fastback",
+                                         "pickup",   "hatch",   "hotrod",   "gt",     "rally",
                                          "formula",  "dragster"};
 const std::vector<std::string> kFeatures = {
-    "fenders",   "runningBoards", "canvasRoof",  "brassRadiator", "spareWheel",
-    "splitScreen", "chromeGrille", "rearGrille",   "roofRails",   "windowPillars", "slidingDoor",
-    "sideExhausts", "bonnetBulge",  "wideGrille",    "bed",
-    "roofLamps",  "whiteRoof",     "roofSpoiler",  "wideArches",  "engineOut",
-    "bonnetScoop", "rearWing",     "mudFlaps",     "lightPod",    "frontWing",     "sidePods",
-    "wheelieBar", "chromeBumpers", "bootLip", "chromeTrim"};
+    "fenders",      "runningBoards", "canvasRoof",  "brassRadiator", "spareWheel",  "splitScreen",
+    "chromeGrille", "rearGrille",    "roofRails",   "windowPillars", "slidingDoor", "sideExhausts",
+    "bonnetBulge",  "wideGrille",    "bed",         "roofLamps",     "whiteRoof",   "roofSpoiler",
+    "wideArches",   "engineOut",     "bonnetScoop", "rearWing",      "mudFlaps",    "lightPod",
+    "frontWing",    "sidePods",      "wheelieBar",  "chromeBumpers", "bootLip",     "chromeTrim"};
 const std::vector<std::pair<std::string, VehicleShape>> kClasses = {
-    {"coupe", VehicleShape::Coupe},       {"roadster", VehicleShape::Roadster},
-    {"vintage", VehicleShape::Vintage},   {"tricycle", VehicleShape::Tricycle},
-    {"minibus", VehicleShape::Minibus},   {"suv", VehicleShape::Suv},
-    {"pickup", VehicleShape::Pickup},     {"hatch", VehicleShape::Hatch},
-    {"formula", VehicleShape::Formula},   {"dragster", VehicleShape::Dragster}};
+    {"coupe", VehicleShape::Coupe},     {"roadster", VehicleShape::Roadster},
+    {"vintage", VehicleShape::Vintage}, {"tricycle", VehicleShape::Tricycle},
+    {"minibus", VehicleShape::Minibus}, {"suv", VehicleShape::Suv},
+    {"pickup", VehicleShape::Pickup},   {"hatch", VehicleShape::Hatch},
+    {"formula", VehicleShape::Formula}, {"dragster", VehicleShape::Dragster}};
 
 std::string oneOf(const Document& d, const Json& obj, const std::string& at, const char* key,
                   const std::vector<std::string>& allowed) {
@@ -60,8 +59,10 @@ std::vector<Vec2> curve(const Document& d, const Json& obj, const std::string& a
     const float t = a[i][0].get<float>(), v = a[i][1].get<float>();
     if (!(t >= 0 && t <= 1)) d.fail(where + "/0", "must be within [0, 1]");
     if (!(v >= lo && v <= hi))
-      d.fail(where + "/1", "must be within [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-    if (!out.empty() && t <= out.back().x) d.fail(where + "/0", "must be greater than the point before");
+      d.fail(where + "/1",
+             "must be within [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+    if (!out.empty() && t <= out.back().x)
+      d.fail(where + "/0", "must be greater than the point before");
     out.push_back({t, v});
   }
   return out;
@@ -79,16 +80,16 @@ VehicleSpec readVehicle(const Document& d) {
   v.label = d.text(r, "", "label");
   const auto& labels = game::kVehicleLabels;
   auto it = std::find(labels.begin(), labels.end(), v.label);
-  if (it == labels.end()) d.fail("/label", "\"" + v.label + "\" is not a vehicle label of the game");
+  if (it == labels.end())
+    d.fail("/label", "\"" + v.label + "\" is not a vehicle label of the game");
   v.labelNumber = static_cast<int>(it - labels.begin()) + 1;
   v.title = d.text(r, "", "name");
   v.price = d.integer(r, "", "price", 0, 10000000);
-  const std::string cls = oneOf(d, r, "", "class",
-                                [] {
-                                  std::vector<std::string> names;
-                                  for (auto& c : kClasses) names.push_back(c.first);
-                                  return names;
-                                }());
+  const std::string cls = oneOf(d, r, "", "class", [] {
+    std::vector<std::string> names;
+    for (auto& c : kClasses) names.push_back(c.first);
+    return names;
+  }());
   for (auto& c : kClasses)
     if (c.first == cls) v.shape = c.second;
 
@@ -144,7 +145,8 @@ VehicleSpec readVehicle(const Document& d) {
     b.cockpit = {c[0].get<float>(), c[1].get<float>()};
     if (b.cockpit.y <= b.cockpit.x) d.fail(at + "/cockpit/1", "must be greater than the start");
   }
-  b.lamps = d.has(body, "lamps") ? oneOf(d, body, at, "lamps", {"round", "square", "slim"}) : "round";
+  b.lamps =
+      d.has(body, "lamps") ? oneOf(d, body, at, "lamps", {"round", "square", "slim"}) : "round";
   return v;
 }
 
@@ -157,8 +159,9 @@ bool BodyShape::has(const char* f) const {
 std::vector<VehicleSpec> loadVehicleCatalogue(const std::filesystem::path& dir) {
   const auto files = content::jsonFilesIn(dir);
   if (files.size() != static_cast<size_t>(kVehicleCount))
-    throw ContentError(dir.string(), "", "must hold " + std::to_string(kVehicleCount) +
-                                             " vehicle files, holds " + std::to_string(files.size()));
+    throw ContentError(dir.string(), "",
+                       "must hold " + std::to_string(kVehicleCount) + " vehicle files, holds " +
+                           std::to_string(files.size()));
   std::vector<VehicleSpec> out;
   std::set<int> seen;
   for (const auto& file : files) {
@@ -172,7 +175,8 @@ std::vector<VehicleSpec> loadVehicleCatalogue(const std::filesystem::path& dir) 
 }
 
 const std::vector<VehicleSpec>& vehicleCatalogue() {
-  static const std::vector<VehicleSpec> cars = loadVehicleCatalogue(content::contentDir() / "vehicles");
+  static const std::vector<VehicleSpec> cars =
+      loadVehicleCatalogue(content::contentDir() / "vehicles");
   return cars;
 }
 

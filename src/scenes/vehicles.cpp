@@ -27,10 +27,23 @@ constexpr int kAround = 28;    // points around a body section
 constexpr int kStations = 72;  // sections along a body
 
 // The surfaces of one vehicle, by the material they are drawn in.
-enum Surface { Paint, Glass, Chrome, Trim, HeadLamp, TailLamp, Brass, Metal, Canvas, RoofWhite, Screen, kSurfaces };
-const char* const kSurfaceNames[kSurfaces] = {"Body",      "Glass",    "Chrome", "Trim",
-                                             "HeadLamps", "TailLamps", "Brass",  "Engine",
-                                             "Canvas",    "Roof",      "Screen"};
+enum Surface {
+  Paint,
+  Glass,
+  Chrome,
+  Trim,
+  HeadLamp,
+  TailLamp,
+  Brass,
+  Metal,
+  Canvas,
+  RoofWhite,
+  Screen,
+  kSurfaces
+};
+const char* const kSurfaceNames[kSurfaces] = {"Body",      "Glass",     "Chrome", "Trim",
+                                              "HeadLamps", "TailLamps", "Brass",  "Engine",
+                                              "Canvas",    "Roof",      "Screen"};
 
 struct WheelSpot {
   Vec3 centre;
@@ -52,7 +65,8 @@ struct Body {
   float fillet;  // rounding of the nose and tail
   std::vector<WheelSpot> wheels;
 
-  explicit Body(const BodyShape& shape) : s(shape), fillet(std::min(0.09f, shape.length * 0.025f)) {}
+  explicit Body(const BodyShape& shape)
+      : s(shape), fillet(std::min(0.09f, shape.length * 0.025f)) {}
   float z(float t) const { return -s.length * 0.5f + t * s.length; }
   float t(float z) const { return (z + s.length * 0.5f) / s.length; }
   float top(float t) const { return mesh::curveAt(s.profile, t); }
@@ -150,7 +164,8 @@ void splitLowerBand(Builder& shell, Builder& lower, int band) {
     const uint32_t lo = std::min({a, b, c});
     const uint32_t col = lo % cols;
     const bool inGrid = std::max({a, b, c}) < gridVerts;
-    const bool low = col < static_cast<uint32_t>(band) || col >= cols - 1 - static_cast<uint32_t>(band);
+    const bool low =
+        col < static_cast<uint32_t>(band) || col >= cols - 1 - static_cast<uint32_t>(band);
     auto& into = inGrid && low ? moved : kept.indices;
     into.insert(into.end(), {a, b, c});
   }
@@ -177,7 +192,8 @@ std::vector<Vec3> glassSection(const Body& b, float t, float outset, float a0, f
   std::vector<Vec3> ring;
   const float e = 2.0f / 6;
   for (int i = 0; i < n; ++i) {
-    const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(a1 - a0 >= 2 * kPi - 1e-3f ? n : n - 1);
+    const float a = a0 + (a1 - a0) * static_cast<float>(i) /
+                             static_cast<float>(a1 - a0 >= 2 * kPi - 1e-3f ? n : n - 1);
     const float c = std::cos(a), s = std::sin(a);
     const float px = std::copysign(std::pow(std::abs(c), e), c);
     if (s < 0) {
@@ -224,14 +240,16 @@ void greenhouse(const Body& b, Builder* out) {
   out[b.s.has("whiteRoof") ? RoofWhite : Paint].append(panel);
   // The front and rear pillars: painted edges along the screens' sides, up to the roof panel.
   const Surface pillarPaint = b.s.has("whiteRoof") ? RoofWhite : Paint;
-  for (auto [from, to] : {std::pair{t1 - 0.004f, r1 + (t1 - r1) * 0.1f}, std::pair{t0 + 0.004f, r0 - (r0 - t0) * 0.1f}})
+  for (auto [from, to] : {std::pair{t1 - 0.004f, r1 + (t1 - r1) * 0.1f},
+                          std::pair{t0 + 0.004f, r0 - (r0 - t0) * 0.1f}})
     for (float side : {-1.0f, 1.0f}) {
       std::vector<Vec3> edge;
       for (int i = 0; i <= 10; ++i) {
         const float t = from + (to - from) * static_cast<float>(i) / 10;
         const float base = b.top(t) - 0.03f, top = std::max(b.roof(t), base);
         const Vec2 p = glassSide(b, t, 1);
-        edge.push_back({side * (p.x * 0.94f + 0.01f), std::max(top - 0.035f, base + 0.02f), b.z(t)});
+        edge.push_back(
+            {side * (p.x * 0.94f + 0.01f), std::max(top - 0.035f, base + 0.02f), b.z(t)});
       }
       out[pillarPaint].append(mesh::tube(edge, 0.03f, 8));
     }
@@ -258,11 +276,13 @@ void greenhouse(const Body& b, Builder* out) {
 
 Builder fender(const WheelSpot& w, float a0, float a1, float width);
 
-Quat faceForward() { return engine::angleAxis(-90, {0, 1, 0}); }  // a lathe's +x axis to +z
+Quat faceForward() {
+  return engine::angleAxis(-90, {0, 1, 0});
+}  // a lathe's +x axis to +z
 
 Builder disc(float radius, float depth, int segments = 18) {
-  return mesh::lathe({{-depth, radius * 0.98f}, {0, radius}, {depth * 0.6f, radius * 0.7f}, {depth, 0}},
-                     segments);
+  return mesh::lathe(
+      {{-depth, radius * 0.98f}, {0, radius}, {depth * 0.6f, radius * 0.7f}, {depth, 0}}, segments);
 }
 
 void lamps(const Body& b, Builder* out) {
@@ -280,14 +300,19 @@ void lamps(const Body& b, Builder* out) {
   if (s.kind == "tricycle") {
     // One lamp in the middle of the cowl, over the front wheel, and a mudguard on the wheel.
     const float t = 0.93f, y = b.top(t) - 0.12f, z = b.z(t) + 0.06f;
-    out[Chrome].append(mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16), {0, y, z},
-                       faceForward());
+    out[Chrome].append(
+        mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16), {0, y, z},
+        faceForward());
     out[HeadLamp].append(disc(0.1f, 0.03f), {0, y, z + 0.02f}, faceForward());
     if (!b.wheels.empty()) {
       const WheelSpot& w = b.wheels.front();
       out[Paint].append(fender(w, 10, 120, w.width + 0.08f));
-      out[Chrome].append(mesh::tube({{-w.width * 0.7f, w.centre.y, w.centre.z}, {-w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}}, 0.02f, 6));
-      out[Chrome].append(mesh::tube({{w.width * 0.7f, w.centre.y, w.centre.z}, {w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}}, 0.02f, 6));
+      out[Chrome].append(mesh::tube({{-w.width * 0.7f, w.centre.y, w.centre.z},
+                                     {-w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}},
+                                    0.02f, 6));
+      out[Chrome].append(mesh::tube({{w.width * 0.7f, w.centre.y, w.centre.z},
+                                     {w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}},
+                                    0.02f, 6));
     }
   } else if (old) {
     // Lamps on stalks beside the radiator.
@@ -295,25 +320,30 @@ void lamps(const Body& b, Builder* out) {
     const float x = s.has("fenders") ? s.width * 0.32f : b.half(0.97f) + 0.1f;
     const float z = s.length / 2 - 0.18f;
     for (float side : {-1.0f, 1.0f}) {
-      out[Chrome].append(mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16),
-                         {side * x, y, z}, faceForward());
+      out[Chrome].append(
+          mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16),
+          {side * x, y, z}, faceForward());
       out[HeadLamp].append(disc(0.1f, 0.03f), {side * x, y, z + 0.02f}, faceForward());
       if (s.kind != "tricycle")
-        out[Trim].append(mesh::tube({{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}}, 0.018f, 6));
+        out[Trim].append(mesh::tube(
+            {{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}}, 0.018f, 6));
     }
   } else {
     const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.35f : 0.62f);
     const float x = b.half(tf) * (s.kind == "minibus" ? 0.72f : 0.64f);
     for (float side : {-1.0f, 1.0f}) {
       if (s.lamps == "square") {
-        out[Chrome].append(mesh::roundedBox({0.26f, 0.17f, 0.06f}, 8, 8), {side * x, y, zf - 0.02f});
+        out[Chrome].append(mesh::roundedBox({0.26f, 0.17f, 0.06f}, 8, 8),
+                           {side * x, y, zf - 0.02f});
         out[HeadLamp].append(mesh::roundedBox({0.22f, 0.13f, 0.06f}, 8, 8), {side * x, y, zf});
       } else if (s.lamps == "slim") {
-        out[HeadLamp].append(mesh::roundedBox({0.34f, 0.08f, 0.1f}, 5, 8), {side * (x + 0.03f), y, zf - 0.03f},
+        out[HeadLamp].append(mesh::roundedBox({0.34f, 0.08f, 0.1f}, 5, 8),
+                             {side * (x + 0.03f), y, zf - 0.03f},
                              engine::angleAxis(side * 12, {0, 1, 0}));
       } else {
-        out[Chrome].append(mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
-                           {side * x, y, zf - 0.02f}, faceForward());
+        out[Chrome].append(
+            mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
+            {side * x, y, zf - 0.02f}, faceForward());
         out[HeadLamp].append(disc(0.085f, 0.035f), {side * x, y, zf}, faceForward());
       }
     }
@@ -328,12 +358,14 @@ void lamps(const Body& b, Builder* out) {
     if (old)
       out[TailLamp].append(disc(0.05f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
     else if (s.lamps == "round") {
-      out[Chrome].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
-                         {side * x, y, zr + 0.02f}, engine::angleAxis(90, {0, 1, 0}));
-      out[TailLamp].append(disc(0.085f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
+      out[Chrome].append(
+          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
+          {side * x, y, zr + 0.02f}, engine::angleAxis(90, {0, 1, 0}));
+      out[TailLamp].append(disc(0.085f, 0.03f), {side * x, y, zr},
+                           engine::angleAxis(90, {0, 1, 0}));
     } else if (s.lamps == "slim") {
-      out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, 8), {side * (x - 0.02f), y, zr},
-                           engine::angleAxis(-side * 10, {0, 1, 0}));
+      out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, 8),
+                           {side * (x - 0.02f), y, zr}, engine::angleAxis(-side * 10, {0, 1, 0}));
     } else {
       out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, 8), {side * x, y, zr});
     }
@@ -382,7 +414,8 @@ void bumpers(const Body& b, Builder* out) {
   for (float end : {-1.0f, 1.0f}) {
     const float t = end > 0 ? 0.99f : 0.01f;
     const float hw = b.half(t) * (s.has("fenders") ? 1.05f : 0.98f);
-    const float y = s.has("fenders") ? s.sill + 0.02f : b.bottom(t) + (s.kind == "pickup" ? 0.12f : 0.08f);
+    const float y =
+        s.has("fenders") ? s.sill + 0.02f : b.bottom(t) + (s.kind == "pickup" ? 0.12f : 0.08f);
     const float z = end * (s.length / 2 - 0.01f);
     std::vector<Vec3> path;
     for (int i = 0; i <= 12; ++i) {
@@ -416,8 +449,8 @@ void exhausts(const Body& b, Builder* out) {
   if (s.kind == "formula" || s.kind == "dragster") return;
   const float zr = -s.length / 2;
   const float y = s.sill + 0.06f;
-  const bool twin = s.kind == "muscle" || s.kind == "fastback" || s.kind == "gt" || s.kind == "rally" ||
-                    (s.kind == "hatch" && s.has("wideArches"));
+  const bool twin = s.kind == "muscle" || s.kind == "fastback" || s.kind == "gt" ||
+                    s.kind == "rally" || (s.kind == "hatch" && s.has("wideArches"));
   for (float side : twin ? std::vector<float>{-1, 1} : std::vector<float>{1}) {
     const float x = side * b.half(0.02f) * 0.55f;
     out[Chrome].append(mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, 12));
@@ -433,11 +466,13 @@ void mirrors(const Body& b, Builder* out) {
   for (float side : {-1.0f, 1.0f}) {
     out[Paint].append(mesh::roundedBox({0.14f, 0.09f, 0.06f}, 4, 8),
                       {side * (p.x + 0.09f), p.y + 0.02f, b.z(t)});
-    out[Trim].append(mesh::tube({{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f, 6));
+    out[Trim].append(mesh::tube(
+        {{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f, 6));
   }
 }
 
-// Door seams and handles on closed bodies: two doors a side on saloons and estates, one on the rest.
+// Door seams and handles on closed bodies: two doors a side on saloons and estates, one on the
+// rest.
 void doors(const Body& b, Builder* out) {
   const BodyShape& s = b.s;
   const auto& r = s.roof;
@@ -464,7 +499,8 @@ void doors(const Body& b, Builder* out) {
     for (float t : seams) seam(t, side);
     for (size_t i = 1; i < seams.size(); ++i) {
       const float t = seams[i] + 0.15f / s.length, y = b.top(t) - 0.1f;
-      out[Chrome].append(mesh::roundedBox({0.02f, 0.03f, 0.14f}, 6, 6), {side * (b.widthAt(t, y) + 0.01f), y, b.z(t)});
+      out[Chrome].append(mesh::roundedBox({0.02f, 0.03f, 0.14f}, 6, 6),
+                         {side * (b.widthAt(t, y) + 0.01f), y, b.z(t)});
     }
   }
 }
@@ -517,23 +553,26 @@ void oldCarParts(const Body& b, Builder* out) {
     const float hw = b.half(t) * 0.86f;
     const float z = b.z(t);
     out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, 8), {0, (y0 + y1) * 0.5f, z},
-                      engine::angleAxis(-8, {1, 0, 0}));
-    out[Chrome].append(mesh::tube({{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f, 8));
+                       engine::angleAxis(-8, {1, 0, 0}));
+    out[Chrome].append(mesh::tube(
+        {{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f, 8));
   }
   if (s.cockpit.y > s.cockpit.x) {
     // An open cockpit: a dark well with a seat back and a steering wheel.
     const float t0 = s.cockpit.x, t1 = s.cockpit.y;
     const float tm = (t0 + t1) * 0.5f, y = b.top(tm);
     const float hw = b.half(tm) * (s.kind == "formula" ? 0.55f : 0.72f);
-    out[Trim].append(mesh::roundedBox({hw * 2, 0.08f, (t1 - t0) * s.length}, 5, 12), {0, y - 0.015f, b.z(tm)});
+    out[Trim].append(mesh::roundedBox({hw * 2, 0.08f, (t1 - t0) * s.length}, 5, 12),
+                     {0, y - 0.015f, b.z(tm)});
     if (s.kind != "formula" && s.kind != "dragster") {
-      out[Trim].append(mesh::roundedBox({hw * 1.8f, 0.32f, 0.1f}, 5, 8), {0, y + 0.1f, b.z(t0) + 0.08f},
-                       engine::angleAxis(-12, {1, 0, 0}));
+      out[Trim].append(mesh::roundedBox({hw * 1.8f, 0.32f, 0.1f}, 5, 8),
+                       {0, y + 0.1f, b.z(t0) + 0.08f}, engine::angleAxis(-12, {1, 0, 0}));
       const float zs = b.z(t1) - 0.12f, ys = y + 0.12f;
       std::vector<Vec3> ring;
       for (int i = 0; i <= 16; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 16;
-        ring.push_back({-hw * 0.4f + 0.17f * std::cos(a), ys + 0.17f * std::sin(a) * 0.9f, zs + 0.05f * std::sin(a)});
+        ring.push_back({-hw * 0.4f + 0.17f * std::cos(a), ys + 0.17f * std::sin(a) * 0.9f,
+                        zs + 0.05f * std::sin(a)});
       }
       out[Trim].append(mesh::tube(ring, 0.015f, 6));
     }
@@ -548,14 +587,17 @@ void oldCarParts(const Body& b, Builder* out) {
     for (float t : {t0 + 0.02f, t1 - 0.01f})
       for (float side : {-1.0f, 1.0f}) {
         const float x = std::min(hw * 0.95f, b.half(t) * 0.95f);
-        out[Trim].append(mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}}, 0.02f, 6));
+        out[Trim].append(
+            mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}}, 0.02f, 6));
       }
   }
   if (s.has("spareWheel") && !b.wheels.empty()) {
     const WheelSpot& w = b.wheels.back();
     const float z = -s.length / 2 + 0.06f;
-    out[Trim].append(mesh::lathe({{-w.width * 0.5f, w.radius * 0.7f}, {-w.width * 0.5f, w.radius},
-                                  {w.width * 0.5f, w.radius}, {w.width * 0.5f, w.radius * 0.7f}},
+    out[Trim].append(mesh::lathe({{-w.width * 0.5f, w.radius * 0.7f},
+                                  {-w.width * 0.5f, w.radius},
+                                  {w.width * 0.5f, w.radius},
+                                  {w.width * 0.5f, w.radius * 0.7f}},
                                  18, true),
                      {0, s.sill + w.radius * 0.9f, z}, engine::angleAxis(90, {0, 1, 0}));
   }
@@ -564,11 +606,13 @@ void oldCarParts(const Body& b, Builder* out) {
     const float x = -(b.half(0.75f) + 0.05f), y = s.sill + 0.28f;
     for (int i = 0; i < 4; ++i) {
       const float t = 0.68f + 0.06f * static_cast<float>(i);
-      out[Chrome].append(mesh::tube({{x + 0.06f, b.top(t) - 0.15f, b.z(t)}, {x - 0.02f, y + 0.06f, b.z(t) - 0.05f},
+      out[Chrome].append(mesh::tube({{x + 0.06f, b.top(t) - 0.15f, b.z(t)},
+                                     {x - 0.02f, y + 0.06f, b.z(t) - 0.05f},
                                      {x - 0.02f, y, b.z(t) - 0.25f}},
                                     0.028f, 8));
     }
-    out[Chrome].append(mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, 10));
+    out[Chrome].append(
+        mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, 10));
   }
   if (s.has("engineOut")) {
     // The engine in the open: block, chrome air intake and headers.
@@ -579,15 +623,18 @@ void oldCarParts(const Body& b, Builder* out) {
     out[Metal].append(mesh::roundedBox({0.5f, 0.32f, len}, 6, 12), {0, y + 0.1f, z});
     out[Chrome].append(mesh::roundedBox({0.42f, 0.12f, len * 0.8f}, 6, 12), {0, y + 0.32f, z});
     const float scoopH = s.kind == "dragster" ? 0.28f : 0.16f;
-    out[Chrome].append(mesh::roundedBox({0.26f, scoopH, 0.34f}, 5, 10), {0, y + 0.38f + scoopH * 0.5f, z + 0.05f});
+    out[Chrome].append(mesh::roundedBox({0.26f, scoopH, 0.34f}, 5, 10),
+                       {0, y + 0.38f + scoopH * 0.5f, z + 0.05f});
     out[Trim].append(mesh::roundedBox({0.2f, scoopH * 0.6f, 0.05f}, 8, 8),
                      {0, y + 0.4f + scoopH * 0.55f, z + 0.23f});
     for (float side : {-1.0f, 1.0f})
       for (int i = 0; i < 4; ++i) {
         const float zz = z - len * 0.4f + len * 0.8f * static_cast<float>(i) / 3;
-        out[Chrome].append(mesh::tube({{side * 0.24f, y + 0.05f, zz}, {side * 0.38f, y + 0.02f, zz},
-                                       {side * 0.46f, y + (s.kind == "dragster" ? 0.22f : -0.12f), zz - 0.08f}},
-                                      0.025f, 6));
+        out[Chrome].append(
+            mesh::tube({{side * 0.24f, y + 0.05f, zz},
+                        {side * 0.38f, y + 0.02f, zz},
+                        {side * 0.46f, y + (s.kind == "dragster" ? 0.22f : -0.12f), zz - 0.08f}},
+                       0.025f, 6));
       }
   }
 }
@@ -609,8 +656,8 @@ void sportParts(const Body& b, Builder* out) {
   if (s.has("roofSpoiler") && r.size() >= 2) {
     const float t = r[1].x;
     const Vec2 p = glassSide(b, t, 1);
-    out[Paint].append(mesh::roundedBox({p.x * 2.05f, 0.04f, 0.28f}, 5, 10), {0, p.y + 0.0f, b.z(t) - 0.1f},
-                      engine::angleAxis(8, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({p.x * 2.05f, 0.04f, 0.28f}, 5, 10),
+                      {0, p.y + 0.0f, b.z(t) - 0.1f}, engine::angleAxis(8, {1, 0, 0}));
   }
   if (s.has("rearWing")) {
     float y, z, w, chord = 0.3f;
@@ -622,7 +669,8 @@ void sportParts(const Body& b, Builder* out) {
     } else {
       y = b.top(0.04f) + 0.32f, z = -s.length / 2 + 0.22f, w = b.half(0.05f) * 1.9f;
     }
-    out[Paint].append(mesh::roundedBox({w, 0.06f, chord}, 6, 10), {0, y, z}, engine::angleAxis(-10, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({w, 0.06f, chord}, 6, 10), {0, y, z},
+                      engine::angleAxis(-10, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f}) {
       // End plates, and struts down to the body.
       // A plate taller at its trailing edge: the outline in (z, y), extruded across.
@@ -630,7 +678,8 @@ void sportParts(const Body& b, Builder* out) {
       out[Paint].append(mesh::extrude({{-c, -0.16f}, {c, -0.1f}, {c, 0.1f}, {-c, 0.16f}}, 0.03f),
                         {side * w * 0.5f, y - 0.04f, z}, engine::angleAxis(90, {0, 1, 0}));
       const float base = s.kind == "dragster" ? 0.6f : b.top(std::clamp(b.t(z), 0.0f, 1.0f));
-      out[Trim].append(mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
+      out[Trim].append(mesh::tube(
+          {{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
     }
   }
   if (s.has("chromeTrim")) {
@@ -666,26 +715,34 @@ void sportParts(const Body& b, Builder* out) {
     out[Trim].append(mesh::roundedBox({s.width * 0.88f, 0.03f, 0.18f}, 6, 10), {0, 0.2f, z - 0.12f},
                      engine::angleAxis(-12, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f})
-      out[Paint].append(mesh::roundedBox({0.03f, 0.2f, 0.55f}, 8, 8), {side * s.width * 0.46f, 0.18f, z});
+      out[Paint].append(mesh::roundedBox({0.03f, 0.2f, 0.55f}, 8, 8),
+                        {side * s.width * 0.46f, 0.18f, z});
   }
   if (s.has("sidePods")) {
     for (float side : {-1.0f, 1.0f})
-      out[Paint].append(mesh::roundedBox({0.36f, 0.34f, 1.5f}, 3.5f, 16), {side * 0.42f, 0.3f, b.z(0.42f)});
+      out[Paint].append(mesh::roundedBox({0.36f, 0.34f, 1.5f}, 3.5f, 16),
+                        {side * 0.42f, 0.3f, b.z(0.42f)});
     // The air box behind the driver, and the driver.
-    out[Paint].append(mesh::roundedBox({0.3f, 0.34f, 0.8f}, 3, 12), {0, b.top(0.42f) + 0.08f, b.z(0.42f)});
-    out[Trim].append(mesh::roundedBox({0.14f, 0.12f, 0.05f}, 6, 8), {0, b.top(0.42f) + 0.16f, b.z(0.42f) + 0.4f});
+    out[Paint].append(mesh::roundedBox({0.3f, 0.34f, 0.8f}, 3, 12),
+                      {0, b.top(0.42f) + 0.08f, b.z(0.42f)});
+    out[Trim].append(mesh::roundedBox({0.14f, 0.12f, 0.05f}, 6, 8),
+                     {0, b.top(0.42f) + 0.16f, b.z(0.42f) + 0.4f});
   }
   if (s.kind == "formula" || s.kind == "dragster") {
     // The driver's helmet in the cockpit, and a roll hoop behind it.
     const float tc = s.cockpit.y > s.cockpit.x ? (s.cockpit.x + s.cockpit.y) * 0.5f : 0.5f;
     const float y = b.top(tc);
-    out[RoofWhite].append(mesh::roundedBox({0.24f, 0.26f, 0.28f}, 2.4f, 14), {0, y + 0.1f, b.z(tc) - 0.05f});
-    out[Glass].append(mesh::roundedBox({0.2f, 0.08f, 0.06f}, 4, 8), {0, y + 0.12f, b.z(tc) + 0.09f});
+    out[RoofWhite].append(mesh::roundedBox({0.24f, 0.26f, 0.28f}, 2.4f, 14),
+                          {0, y + 0.1f, b.z(tc) - 0.05f});
+    out[Glass].append(mesh::roundedBox({0.2f, 0.08f, 0.06f}, 4, 8),
+                      {0, y + 0.12f, b.z(tc) + 0.09f});
     if (s.kind == "dragster") {
       const float z0 = b.z(s.cockpit.x), z1 = b.z(s.cockpit.y);
       for (float side : {-1.0f, 1.0f})
-        out[Trim].append(mesh::tube({{side * 0.2f, y - 0.1f, z0}, {side * 0.2f, y + 0.35f, z0 + 0.1f},
-                                     {side * 0.2f, y + 0.35f, z0 + 0.3f}, {side * 0.22f, y - 0.05f, z1}},
+        out[Trim].append(mesh::tube({{side * 0.2f, y - 0.1f, z0},
+                                     {side * 0.2f, y + 0.35f, z0 + 0.1f},
+                                     {side * 0.2f, y + 0.35f, z0 + 0.3f},
+                                     {side * 0.22f, y - 0.05f, z1}},
                                     0.022f, 6));
     }
     // Suspension arms from the body to each wheel.
@@ -697,22 +754,27 @@ void sportParts(const Body& b, Builder* out) {
       const Vec3 hub(w.centre.x - side * w.width * 0.3f, w.centre.y, w.centre.z);
       for (float dy : {-0.06f, 0.06f})
         for (float dz : {-0.12f, 0.12f})
-          out[Trim].append(mesh::tube({{side * inner, w.centre.y + dy, w.centre.z + dz}, hub + Vec3(0, dy * 0.4f, 0)},
-                                      0.018f, 6));
+          out[Trim].append(mesh::tube(
+              {{side * inner, w.centre.y + dy, w.centre.z + dz}, hub + Vec3(0, dy * 0.4f, 0)},
+              0.018f, 6));
     }
   }
   if (s.has("wheelieBar") && !b.wheels.empty()) {
     const float z0 = b.wheels.back().centre.z, z1 = -s.length / 2 + 0.1f;
     for (float side : {-1.0f, 1.0f})
-      out[Chrome].append(mesh::tube({{side * 0.18f, 0.4f, z0}, {side * 0.12f, 0.16f, z1}}, 0.02f, 6));
-    out[Chrome].append(mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f, 6));
+      out[Chrome].append(
+          mesh::tube({{side * 0.18f, 0.4f, z0}, {side * 0.12f, 0.16f, z1}}, 0.02f, 6));
+    out[Chrome].append(
+        mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f, 6));
     for (float side : {-1.0f, 1.0f})
-      out[Trim].append(mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}}, 12),
-                       {side * 0.16f, 0.08f, z1 + 0.05f});
+      out[Trim].append(
+          mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}}, 12),
+          {side * 0.16f, 0.08f, z1 + 0.05f});
     // The long frame rails under the nose.
     const float zf = s.length / 2 - 0.3f;
     for (float side : {-1.0f, 1.0f})
-      out[Chrome].append(mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}}, 0.022f, 6));
+      out[Chrome].append(
+          mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}}, 0.022f, 6));
   }
   if (s.has("mudFlaps"))
     for (const WheelSpot& w : b.wheels)
@@ -720,17 +782,19 @@ void sportParts(const Body& b, Builder* out) {
                        {w.centre.x, 0.19f, w.centre.z - w.radius - 0.12f});
   if (s.has("lightPod")) {
     const float z = s.length / 2 + 0.02f, y = b.top(0.97f) + 0.0f;
-    out[Trim].append(mesh::roundedBox({b.half(0.96f) * 1.5f, 0.06f, 0.05f}, 6, 8), {0, y - 0.1f, z - 0.06f});
+    out[Trim].append(mesh::roundedBox({b.half(0.96f) * 1.5f, 0.06f, 0.05f}, 6, 8),
+                     {0, y - 0.1f, z - 0.06f});
     for (int i = 0; i < 4; ++i) {
       const float x = (static_cast<float>(i) - 1.5f) * b.half(0.96f) * 0.42f;
-      out[Trim].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, 14), {x, y, z}, faceForward());
+      out[Trim].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, 14),
+                       {x, y, z}, faceForward());
       out[HeadLamp].append(disc(0.072f, 0.02f), {x, y, z + 0.005f}, faceForward());
     }
   }
   if (s.has("wideArches"))
     for (const WheelSpot& w : b.wheels) {
       const float side = w.centre.x < 0 ? -1.0f : 1.0f;
-      const float x = b.widthAt(std::clamp(b.t(w.centre.z), 0.0f, 1.0f), w.centre.y + w.radius) ;
+      const float x = b.widthAt(std::clamp(b.t(w.centre.z), 0.0f, 1.0f), w.centre.y + w.radius);
       std::vector<Vec3> arc;
       for (int i = 0; i <= 14; ++i) {
         const float a = kPi * (0.05f + 0.9f * static_cast<float>(i) / 14);
@@ -745,7 +809,8 @@ void sportParts(const Body& b, Builder* out) {
     const Vec2 p = glassSide(b, t, 1);
     for (int i = 0; i < 4; ++i) {
       const float x = (static_cast<float>(i) - 1.5f) * p.x * 0.4f;
-      out[HeadLamp].append(mesh::roundedBox({0.12f, 0.07f, 0.06f}, 5, 8), {x, p.y + 0.05f, b.z(t) + 0.02f});
+      out[HeadLamp].append(mesh::roundedBox({0.12f, 0.07f, 0.06f}, 5, 8),
+                           {x, p.y + 0.05f, b.z(t) + 0.02f});
     }
   }
   if (s.has("roofRails") && r.size() >= 3) {
@@ -762,20 +827,24 @@ void sportParts(const Body& b, Builder* out) {
   }
   if (s.has("splitScreen") && r.size() >= 2) {
     const float t0 = r.back().x - 0.005f, t1 = r[r.size() - 2].x;
-    out[Chrome].append(mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f, 6));
+    out[Chrome].append(
+        mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f, 6));
   }
   if (s.has("rearGrille"))
     for (int i = 0; i < 5; ++i)
       out[Trim].append(mesh::roundedBox({b.half(0.04f) * 0.9f, 0.018f, 0.03f}, 6, 6),
-                       {0, b.top(0.02f) - 0.08f - 0.04f * static_cast<float>(i), -s.length / 2 + 0.07f + 0.01f * i},
+                       {0, b.top(0.02f) - 0.08f - 0.04f * static_cast<float>(i),
+                        -s.length / 2 + 0.07f + 0.01f * i},
                        engine::angleAxis(-35, {1, 0, 0}));
   if (s.has("slidingDoor") && r.size() >= 2) {
     const float t = (r.front().x + r.back().x) * 0.55f;
     const float y0 = b.bottom(t) + 0.05f, y1 = b.top(t) - 0.03f;
     const float x = b.widthAt(t, (y0 + y1) * 0.5f) + 0.004f;
     for (float dt : {0.0f, 0.24f})
-      out[Trim].append(mesh::roundedBox({0.012f, y1 - y0, 0.02f}, 6, 6), {x, (y0 + y1) * 0.5f, b.z(t - dt)});
-    out[Chrome].append(mesh::roundedBox({0.02f, 0.025f, 1.4f}, 6, 6), {x, b.top(t) + 0.25f, b.z(t - 0.12f)});
+      out[Trim].append(mesh::roundedBox({0.012f, y1 - y0, 0.02f}, 6, 6),
+                       {x, (y0 + y1) * 0.5f, b.z(t - dt)});
+    out[Chrome].append(mesh::roundedBox({0.02f, 0.025f, 1.4f}, 6, 6),
+                       {x, b.top(t) + 0.25f, b.z(t - 0.12f)});
   }
   if (s.has("bed") && r.size() >= 2) {
     // An open bed: side walls and a tailgate round a floor at the body's top.
@@ -789,7 +858,8 @@ void sportParts(const Body& b, Builder* out) {
                         {side * (hw - 0.04f), (rail + floorY) * 0.5f - 0.05f, b.z(t1 * 0.5f)});
     out[Paint].append(mesh::roundedBox({hw * 2, rail - floorY + 0.1f, 0.08f}, 8, 10),
                       {0, (rail + floorY) * 0.5f - 0.05f, -s.length / 2 + 0.06f});
-    out[Trim].append(mesh::roundedBox({hw * 2 - 0.16f, 0.02f, len - 0.12f}, 8, 10), {0, floorY + 0.01f, b.z(t1 * 0.5f)});
+    out[Trim].append(mesh::roundedBox({hw * 2 - 0.16f, 0.02f, len - 0.12f}, 8, 10),
+                     {0, floorY + 0.01f, b.z(t1 * 0.5f)});
   }
 }
 
@@ -797,8 +867,11 @@ void sportParts(const Body& b, Builder* out) {
 
 Builder tyre(float R, float w, float ri, bool slick) {
   const float h = R - ri;
-  std::vector<Vec2> p = {{-w * 0.4f, ri * 0.98f}, {-w * 0.5f, ri + 0.2f * h}, {-w * 0.5f, ri + 0.62f * h},
-                         {-w * 0.45f, R - 0.12f * h}, {-w * 0.32f, R}};
+  std::vector<Vec2> p = {{-w * 0.4f, ri * 0.98f},
+                         {-w * 0.5f, ri + 0.2f * h},
+                         {-w * 0.5f, ri + 0.62f * h},
+                         {-w * 0.45f, R - 0.12f * h},
+                         {-w * 0.32f, R}};
   if (!slick) {
     // Two grooves round the tread.
     const float d = std::min(0.012f, h * 0.08f);
@@ -807,24 +880,32 @@ Builder tyre(float R, float w, float ri, bool slick) {
         p.push_back({w * (c + dx), R + dr});
   }
   // The other shoulder mirrors the first five points.
-  for (int i = 4; i >= 0; --i) p.push_back({-p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y});
+  for (int i = 4; i >= 0; --i)
+    p.push_back({-p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y});
   return mesh::lathe(p, 32);
 }
 
 // The painted wheel centre: a barrel inside the tyre with a dish across it, behind the rim.
 Builder barrel(float w, float ri) {
   // Closed at the back too: open wheels are seen from inside the track.
-  return mesh::lathe({{-w * 0.45f, 0.0f}, {-w * 0.45f, ri * 0.99f}, {w * 0.3f, ri * 0.99f}, {w * 0.3f, ri * 0.9f},
-                      {w * 0.05f, ri * 0.82f}, {0.0f, ri * 0.3f}, {0.0f, 0.0f}},
+  return mesh::lathe({{-w * 0.45f, 0.0f},
+                      {-w * 0.45f, ri * 0.99f},
+                      {w * 0.3f, ri * 0.99f},
+                      {w * 0.3f, ri * 0.9f},
+                      {w * 0.05f, ri * 0.82f},
+                      {0.0f, ri * 0.3f},
+                      {0.0f, 0.0f}},
                      24);
 }
 
 // Rim styles in a unit wheel (radius 1), the face toward +x at x = 0.
 Builder rimStyle(int style) {
   Builder b;
-  b.append(mesh::lathe({{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}}, 32));
+  b.append(mesh::lathe(
+      {{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}}, 32));
   auto hub = [&](float r, float dome) {
-    b.append(mesh::lathe({{-0.08f, r}, {0.02f, r * 0.95f}, {dome * 0.7f, r * 0.6f}, {dome, 0.0f}}, 20));
+    b.append(
+        mesh::lathe({{-0.08f, r}, {0.02f, r * 0.95f}, {dome * 0.7f, r * 0.6f}, {dome, 0.0f}}, 20));
   };
   auto spokes = [&](int n, float width, float depth, float twist) {
     for (int i = 0; i < n; ++i) {
@@ -840,12 +921,18 @@ Builder rimStyle(int style) {
       hub(0.24f, 0.08f);
       break;
     case 1: {  // a steel disc with a ring of vents
-      b.append(mesh::lathe({{-0.05f, 0.88f}, {0.02f, 0.8f}, {0.03f, 0.62f}, {-0.01f, 0.55f}, {0.02f, 0.4f},
-                            {0.05f, 0.28f}, {0.06f, 0.0f}},
+      b.append(mesh::lathe({{-0.05f, 0.88f},
+                            {0.02f, 0.8f},
+                            {0.03f, 0.62f},
+                            {-0.01f, 0.55f},
+                            {0.02f, 0.4f},
+                            {0.05f, 0.28f},
+                            {0.06f, 0.0f}},
                            32));
       for (int i = 0; i < 8; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 8;
-        b.append(mesh::roundedBox({0.02f, 0.1f, 0.16f}, 4, 6), {0.005f, std::cos(a) * 0.58f, std::sin(a) * 0.58f},
+        b.append(mesh::roundedBox({0.02f, 0.1f, 0.16f}, 4, 6),
+                 {0.005f, std::cos(a) * 0.58f, std::sin(a) * 0.58f},
                  engine::angleAxis(a * 180 / kPi, {1, 0, 0}));
       }
       break;
@@ -876,7 +963,8 @@ Builder rimStyle(int style) {
 const std::array<engine::MeshPtr, kRimStyles>& rimMeshes() {
   static const std::array<engine::MeshPtr, kRimStyles> rims = [] {
     std::array<engine::MeshPtr, kRimStyles> out;
-    for (int s = 0; s < kRimStyles; ++s) out[static_cast<size_t>(s)] = rimStyle(s).build("rim" + std::to_string(s));
+    for (int s = 0; s < kRimStyles; ++s)
+      out[static_cast<size_t>(s)] = rimStyle(s).build("rim" + std::to_string(s));
     return out;
   }();
   return rims;
@@ -962,8 +1050,8 @@ engine::MaterialPtr material(const char* name, Vec4 c, float gloss, float metal,
   return m;
 }
 
-GameObject& meshObject(engine::Scene& scene, GameObject* parent, std::string name, engine::MeshPtr mesh,
-                       engine::MaterialPtr mat, Vec3 pos = {0, 0, 0}) {
+GameObject& meshObject(engine::Scene& scene, GameObject* parent, std::string name,
+                       engine::MeshPtr mesh, engine::MaterialPtr mat, Vec3 pos = {0, 0, 0}) {
   GameObject& o = scene.createObject(std::move(name), parent);
   o.transform().setLocalPosition(pos);
   auto& r = o.addComponent<MeshRenderer>();
@@ -990,11 +1078,16 @@ std::vector<engine::MaterialPtr> bodyFinishes(int index) {
     const char* finish;
   };
   static const F finishes[] = {
-      {"Red", {0.80f, 0.06f, 0.06f, 1}, "gloss"},      {"Orange", {0.95f, 0.45f, 0.05f, 1}, "gloss"},
-      {"Yellow", {0.95f, 0.80f, 0.10f, 1}, "gloss"},   {"Green", {0.10f, 0.60f, 0.20f, 1}, "gloss"},
-      {"Blue", {0.10f, 0.25f, 0.80f, 1}, "metallic"},  {"Purple", {0.45f, 0.15f, 0.65f, 1}, "metallic"},
-      {"White", {0.92f, 0.92f, 0.92f, 1}, "gloss"},    {"Black", {0.04f, 0.04f, 0.05f, 1}, "gloss"},
-      {"Chrome", {0.80f, 0.82f, 0.85f, 1}, "metallic"}, {"Gold", {0.85f, 0.65f, 0.20f, 1}, "metallic"},
+      {"Red", {0.80f, 0.06f, 0.06f, 1}, "gloss"},
+      {"Orange", {0.95f, 0.45f, 0.05f, 1}, "gloss"},
+      {"Yellow", {0.95f, 0.80f, 0.10f, 1}, "gloss"},
+      {"Green", {0.10f, 0.60f, 0.20f, 1}, "gloss"},
+      {"Blue", {0.10f, 0.25f, 0.80f, 1}, "metallic"},
+      {"Purple", {0.45f, 0.15f, 0.65f, 1}, "metallic"},
+      {"White", {0.92f, 0.92f, 0.92f, 1}, "gloss"},
+      {"Black", {0.04f, 0.04f, 0.05f, 1}, "gloss"},
+      {"Chrome", {0.80f, 0.82f, 0.85f, 1}, "metallic"},
+      {"Gold", {0.85f, 0.65f, 0.20f, 1}, "metallic"},
       {"Matte Grey", {0.35f, 0.36f, 0.38f, 1}, "matte"},
   };
   for (auto& f : finishes) m.push_back(finishMaterial(f.name, f.c, f.finish));
@@ -1016,8 +1109,8 @@ std::vector<engine::MaterialPtr> wheelFinishes() {
 
 const std::array<const char*, 16>& patternNames() {
   static const std::array<const char*, 16> names = {
-      "stripes", "checker", "flames", "dots",     "racing", "camo",   "zigzag", "stars",
-      "hex",     "waves",   "tiger", "carbon",   "lightning", "grid", "sunburst", "digital"};
+      "stripes", "checker", "flames", "dots",   "racing",    "camo", "zigzag",   "stars",
+      "hex",     "waves",   "tiger",  "carbon", "lightning", "grid", "sunburst", "digital"};
   return names;
 }
 
@@ -1085,8 +1178,9 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   }
   for (int i = 1; i < kSurfaces; ++i) {
     if (!meshes.parts[static_cast<size_t>(i)]) continue;
-    GameObject& part = meshObject(scene, m.root, std::string(kSurfaceNames[i]) + k,
-                                  meshes.parts[static_cast<size_t>(i)], mats[static_cast<size_t>(i)]);
+    GameObject& part =
+        meshObject(scene, m.root, std::string(kSurfaceNames[i]) + k,
+                   meshes.parts[static_cast<size_t>(i)], mats[static_cast<size_t>(i)]);
     if (i == HeadLamp || i == TailLamp) part.getComponent<MeshRenderer>()->castShadows = false;
     m.parts.push_back(&part);
   }
@@ -1107,14 +1201,14 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   for (size_t n = 0; n < meshes.wheels.size(); ++n) {
     const WheelSpot& w = meshes.wheels[n];
     const float out = w.centre.x < 0 ? -1.0f : 1.0f;
-    GameObject& wheel = meshObject(scene, m.wheels, "Wheel" + k + "_" + std::to_string(n), meshes.hubs[n],
-                                   wheelMats[0], w.centre);
+    GameObject& wheel = meshObject(scene, m.wheels, "Wheel" + k + "_" + std::to_string(n),
+                                   meshes.hubs[n], wheelMats[0], w.centre);
     wheel.transform().setLocalScale({out, 1, 1});
     meshObject(scene, &wheel, "Tyre" + k + "_" + std::to_string(n), meshes.tyres[n], rubber);
     m.wheelMeshes.push_back(&wheel);
     for (int s = 0; s < kRimStyles; ++s) {
-      GameObject& rim = meshObject(scene, m.root, "Rim" + std::to_string(s) + "_" + k, rims[static_cast<size_t>(s)],
-                                   rimMats[static_cast<size_t>(s)],
+      GameObject& rim = meshObject(scene, m.root, "Rim" + std::to_string(s) + "_" + k,
+                                   rims[static_cast<size_t>(s)], rimMats[static_cast<size_t>(s)],
                                    w.centre + Vec3(out * w.width * 0.3f, 0, 0));
       rim.transform().setLocalScale({out * w.rimRadius, w.rimRadius, w.rimRadius});
       rim.setActive(s == 0);

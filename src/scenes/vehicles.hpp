@@ -13,7 +13,18 @@
 namespace scenes {
 
 // The drivetrain class of a vehicle (grip, drag); the body's look comes from its kind.
-enum class VehicleShape { Coupe, Roadster, Vintage, Tricycle, Minibus, Suv, Pickup, Hatch, Formula, Dragster };
+enum class VehicleShape {
+  Coupe,
+  Roadster,
+  Vintage,
+  Tricycle,
+  Minibus,
+  Suv,
+  Pickup,
+  Hatch,
+  Formula,
+  Dragster
+};
 
 struct WheelSize {
   float diameter = 0.6f;
@@ -28,17 +39,17 @@ struct BodyShape {
   float length = 4, width = 1.7f, height = 1.4f;
   float wheelbase = 2.5f, track = 1.4f, axleOffset = 0;  // axleOffset: wheelbase centre's z
   WheelSize front, rear;
-  float sill = 0.3f;                   // the underside's height
-  std::vector<engine::Vec2> profile;   // (t, y): top line of the lower body (bonnet, belt, deck)
-  std::vector<engine::Vec2> plan;      // (t, half-width)
-  float squareness = 4;                // section exponent: 2 round, 8 nearly a box
-  float tumblehome = 0.12f;            // how much the section narrows toward its top
-  std::vector<engine::Vec2> roof;      // (t, y) of the greenhouse's top; empty: open
-  float roofWidth = 0.8f;              // the roof's half-width over the body's there
-  std::vector<std::string> features;   // extras of the kind (fenders, spoiler, bed, ...)
-  std::string lamps = "round";         // round, square, slim
-  float screen = -1;                   // t of an upright windscreen (open cars); < 0: none
-  engine::Vec2 cockpit{0, 0};          // t span of an open cockpit; empty: none
+  float sill = 0.3f;                  // the underside's height
+  std::vector<engine::Vec2> profile;  // (t, y): top line of the lower body (bonnet, belt, deck)
+  std::vector<engine::Vec2> plan;     // (t, half-width)
+  float squareness = 4;               // section exponent: 2 round, 8 nearly a box
+  float tumblehome = 0.12f;           // how much the section narrows toward its top
+  std::vector<engine::Vec2> roof;     // (t, y) of the greenhouse's top; empty: open
+  float roofWidth = 0.8f;             // the roof's half-width over the body's there
+  std::vector<std::string> features;  // extras of the kind (fenders, spoiler, bed, ...)
+  std::string lamps = "round";        // round, square, slim
+  float screen = -1;                  // t of an upright windscreen (open cars); < 0: none
+  engine::Vec2 cockpit{0, 0};         // t span of an open cockpit; empty: none
   bool has(const char* f) const;
 };
 
@@ -74,13 +85,14 @@ int catalogueIndexOfLabel(int labelNumber);
 inline constexpr int kRimStyles = 5;
 
 struct VehicleModel {
-  engine::GameObject* root = nullptr;    // named with the label
-  engine::GameObject* body = nullptr;    // "Body<K>", carries the body's MeshRenderer
-  engine::GameObject* wheels = nullptr;  // "well<K>", parent of the wheel meshes
+  engine::GameObject* root = nullptr;          // named with the label
+  engine::GameObject* body = nullptr;          // "Body<K>", carries the body's MeshRenderer
+  engine::GameObject* wheels = nullptr;        // "well<K>", parent of the wheel meshes
   engine::GameObject* patternLayer = nullptr;  // "PatternLayer" under the body, off by default
-  std::vector<engine::GameObject*> wheelMeshes;  // the painted wheel centres (the tyres ride on them)
+  std::vector<engine::GameObject*>
+      wheelMeshes;  // the painted wheel centres (the tyres ride on them)
   std::array<std::vector<engine::GameObject*>, kRimStyles> rims;  // rims[s]: style s on each wheel
-  std::vector<engine::GameObject*> parts;  // glass, lamps, trim: what keeps its own material
+  std::vector<engine::GameObject*> parts;   // glass, lamps, trim: what keeps its own material
   engine::Vec3 boundsMin{0}, boundsMax{0};  // the whole model in the root's space
 };
 

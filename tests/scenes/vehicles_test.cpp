@@ -25,7 +25,9 @@ using engine::Vec3;
 using scenes::content::ContentError;
 using scenes::content::Json;
 
-fs::path vehicleDir() { return scenes::content::contentDir() / "vehicles"; }
+fs::path vehicleDir() {
+  return scenes::content::contentDir() / "vehicles";
+}
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,9 +42,9 @@ TEST(VehicleCatalogue, TheKeptFilesPassTheirCheckWithTheGamesLabelsAndNamesOfOur
     labels.insert(c.label);
     EXPECT_EQ(game::kVehicleLabels.at(static_cast<size_t>(c.labelNumber - 1)), c.label);
     // Makers' and models' names stay out of what a player reads.
-    for (const char* real : {"ford", "fiat", "mercedes", "subaru", "hummer", "peugeot", "chevrolet",
-                             "chavrolet", "lada", "vaz", "oldsmobile", "cooper", "mefistofele",
-                             "torino", "mini", "benz"})
+    for (const char* real :
+         {"ford", "fiat", "mercedes", "subaru", "hummer", "peugeot", "chevrolet", "chavrolet",
+          "lada", "vaz", "oldsmobile", "cooper", "mefistofele", "torino", "mini", "benz"})
       EXPECT_EQ(lower(c.title).find(real), std::string::npos) << c.title;
   }
   EXPECT_EQ(labels.size(), static_cast<size_t>(scenes::kVehicleCount));
@@ -56,18 +58,21 @@ struct SpoiltCatalogue {
   fs::path dir;
   SpoiltCatalogue() {
     dir = fs::temp_directory_path() /
-          ("sd-vehicles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
+          ("sd-vehicles-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const auto& f : fs::directory_iterator(vehicleDir())) fs::copy_file(f.path(), dir / f.path().filename());
+    for (const auto& f : fs::directory_iterator(vehicleDir()))
+      fs::copy_file(f.path(), dir / f.path().filename());
   }
   ~SpoiltCatalogue() { fs::remove_all(dir); }
   static Json read(const fs::path& p) {
     std::ifstream in(p);
     return Json::parse(in);
   }
-  void write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
+  void write(const std::string& file, const std::string& text) {
+    std::ofstream(dir / file) << text;
+  }
   void edit(const std::string& file, const std::function<void(Json&)>& change) {
     Json j = read(dir / file);
     change(j);
@@ -83,25 +88,35 @@ TEST(VehicleCatalogue, ABrokenFileIsRefusedWithTheFileTheEntryAndTheReason) {
     std::string file, entry, reason;
   };
   const Case cases[] = {
-      {"missing field", [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j.erase("name"); }); },
-       roadster, "/name", "is missing"},
-      {"wrong type", [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["drive"]["mass"] = "heavy"; }); },
+      {"missing field",
+       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j.erase("name"); }); }, roadster,
+       "/name", "is missing"},
+      {"wrong type",
+       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["drive"]["mass"] = "heavy"; }); },
        roadster, "/drive/mass", "must be a number"},
-      {"out of range", [&](SpoiltCatalogue& c) { c.edit(tourer, [](Json& j) { j["drive"]["gears"] = 40; }); },
+      {"out of range",
+       [&](SpoiltCatalogue& c) { c.edit(tourer, [](Json& j) { j["drive"]["gears"] = 40; }); },
        tourer, "/drive/gears", "must be within"},
       {"curve out of order",
-       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["body"]["profile"][2][0] = 0.01; }); },
+       [&](SpoiltCatalogue& c) {
+         c.edit(roadster, [](Json& j) { j["body"]["profile"][2][0] = 0.01; });
+       },
        roadster, "/body/profile/2/0", "greater than the point before"},
       {"unknown feature",
-       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["body"]["features"].push_back("jetpack"); }); },
+       [&](SpoiltCatalogue& c) {
+         c.edit(roadster, [](Json& j) { j["body"]["features"].push_back("jetpack"); });
+       },
        roadster, "/body/features/4", "not a known feature"},
       {"label the game doesn't know",
-       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["label"] = "1-Roadster"; }); }, roadster,
-       "/label", "not a vehicle label of the game"},
-      {"label used twice", [&](SpoiltCatalogue& c) { c.edit(tourer, [](Json& j) { j["label"] = "1-Ford"; }); },
-       tourer, "/label", "already used"},
-      {"not JSON", [&](SpoiltCatalogue& c) { c.write(tourer, "{ \"label\": "); }, tourer, "", "is not valid JSON"},
-      {"missing file", [&](SpoiltCatalogue& c) { fs::remove(c.dir / tourer); }, "", "", "must hold 20 vehicle files, holds 19"},
+       [&](SpoiltCatalogue& c) { c.edit(roadster, [](Json& j) { j["label"] = "1-Roadster"; }); },
+       roadster, "/label", "not a vehicle label of the game"},
+      {"label used twice",
+       [&](SpoiltCatalogue& c) { c.edit(tourer, [](Json& j) { j["label"] = "1-Ford"; }); }, tourer,
+       "/label", "already used"},
+      {"not JSON", [&](SpoiltCatalogue& c) { c.write(tourer, "{ \"label\": "); }, tourer, "",
+       "is not valid JSON"},
+      {"missing file", [&](SpoiltCatalogue& c) { fs::remove(c.dir / tourer); }, "", "",
+       "must hold 20 vehicle files, holds 19"},
   };
   for (const Case& k : cases) {
     SpoiltCatalogue c;
@@ -132,11 +147,13 @@ struct Box {
 // The bounds of what a model draws (active renderers), in its root's space.
 void gather(const GameObject& o, const engine::Mat4& rootInv, Box& box, bool onlyBody = false) {
   if (!o.activeSelf()) return;
-  if (auto* r = o.getComponent<engine::MeshRenderer>(); r && r->mesh && (!onlyBody || o.name().rfind("Body", 0) == 0)) {
+  if (auto* r = o.getComponent<engine::MeshRenderer>();
+      r && r->mesh && (!onlyBody || o.name().rfind("Body", 0) == 0)) {
     const engine::Mat4 m = rootInv * o.transform().localToWorld();
     for (const Vec3& p : r->mesh->positions) box.add(Vec3(m * engine::Vec4(p, 1)));
   }
-  for (engine::Transform* c : o.transform().children()) gather(c->gameObject(), rootInv, box, onlyBody);
+  for (engine::Transform* c : o.transform().children())
+    gather(c->gameObject(), rootInv, box, onlyBody);
 }
 
 struct Built {
@@ -261,9 +278,14 @@ TEST(VehicleModels, EveryBodyCarriesAnOverlayPatternLayerOfItsOwn) {
   GameObject& body = *b.models[3].body;
   scenes::showPattern(body, "flames", {1, 0.5f, 0, 1});
   EXPECT_TRUE(b.models[3].patternLayer->activeSelf());
-  EXPECT_EQ(b.models[3].patternLayer->getComponent<engine::MeshRenderer>()->sharedMaterial()->pattern, "flames");
+  EXPECT_EQ(
+      b.models[3].patternLayer->getComponent<engine::MeshRenderer>()->sharedMaterial()->pattern,
+      "flames");
   EXPECT_FALSE(b.models[4].patternLayer->activeSelf());
-  EXPECT_TRUE(b.models[4].patternLayer->getComponent<engine::MeshRenderer>()->sharedMaterial()->pattern.empty());
+  EXPECT_TRUE(b.models[4]
+                  .patternLayer->getComponent<engine::MeshRenderer>()
+                  ->sharedMaterial()
+                  ->pattern.empty());
   scenes::showPattern(body, "", {1, 1, 1, 1});
   EXPECT_FALSE(b.models[3].patternLayer->activeSelf());
 }
@@ -304,15 +326,18 @@ TEST(VehicleModels, EveryMeshFacesOutwardWithUnitNormals) {
       for (const Vec3& n : m.normals) ASSERT_NEAR(glm::length(n), 1, 1e-3f) << o.name();
       int inward = 0, faces = 0;
       for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-        const Vec3 a = m.positions[m.indices[i]], c1 = m.positions[m.indices[i + 1]], c2 = m.positions[m.indices[i + 2]];
+        const Vec3 a = m.positions[m.indices[i]], c1 = m.positions[m.indices[i + 1]],
+                   c2 = m.positions[m.indices[i + 2]];
         const Vec3 f = glm::cross(c1 - a, c2 - a);
         if (glm::length(f) < 1e-7f) continue;
-        const Vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+        const Vec3 n =
+            m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
         ++faces;
         if (glm::dot(f, n) < 0) ++inward;
       }
       // A few slivers where a loft pinches may disagree with their smoothed normals; no more.
-      EXPECT_LE(inward, faces / 400) << o.name() << ": " << inward << " of " << faces << " faces inward";
+      EXPECT_LE(inward, faces / 400)
+          << o.name() << ": " << inward << " of " << faces << " faces inward";
     }
     for (engine::Transform* c : o.transform().children()) walk(c->gameObject());
   };
