@@ -176,13 +176,8 @@ void splitLowerBand(Builder& shell, Builder& lower, int band) {
 }
 
 // The greenhouse: glass from the belt line up to the roof line, narrowing toward the top.
-struct Greenhouse {
-  float t0, t1;  // tail and nose ends
-  bool present = false;
-};
-
+// A point on the glass's side at station t and height fraction f (0 at the belt, 1 at the roof).
 Vec2 glassSide(const Body& b, float t, float f) {
-  // A point on the glass's side at height fraction f (0 at the belt, 1 at the roof).
   const float base = b.top(t) - 0.03f, top = std::max(b.roof(t), base);
   const float hwBase = b.widthAt(t, base) * 0.98f;
   return {hwBase * (1 - (1 - b.s.roofWidth) * f), base + (top - base) * f};
@@ -226,7 +221,6 @@ void greenhouse(const Body& b, Builder* out) {
 
   // The roof panel over the flat of the roof line, a little proud of the glass.
   const float r0 = r.size() > 2 ? r[1].x : t0, r1 = r.size() > 2 ? r[r.size() - 2].x : t1;
-  if (b.s.kind == "roadster") return;
   std::vector<float> ru;
   for (int i = 0; i <= 24; ++i) {
     const float t = r0 - 0.01f + (r1 - r0 + 0.02f) * static_cast<float>(i) / 24;
