@@ -73,7 +73,7 @@ std::string usage() {
          "  --screenshot FILE   render the frames, save a PNG and exit\n"
          "  --bench-frames N    run N frames in a window and print the frame times\n"
          "Exit status: 0 done, 1 a script expectation failed, 2 bad usage, 3 the save or the\n"
-         "data folder can't be used.\n";
+         "data folder can't be used, or a content file (data/vehicles, data/venues) fails its check.\n";
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/cli.hpp"
 #include "scenes/build_list.hpp"
 #include "scenes/content.hpp"
+#include "scenes/vehicles.hpp"
 
 #if defined(SD_HAVE_DESKTOP) && __has_include("app/desktop/desktop.hpp")
 #include "app/desktop/desktop.hpp"
@@ -18,9 +19,12 @@ int main(int argc, char** argv) {
     return app::runDesktop(engine, options);
   };
 #endif
+  std::future<void> meshes;
   try {
     // Content that doesn't pass its check stops the start before anything is built.
     scenes::content::checkContent();
+    // The vehicle models' meshes are made while the window opens.
+    meshes = scenes::warmVehicleMeshes();
   } catch (const scenes::content::ContentError& e) {
     std::cerr << "sprintduel: " << e.what() << "\n";
     return 3;

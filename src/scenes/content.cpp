@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "scenes/venue_data.hpp"
+#include "scenes/vehicles.hpp"
 
 namespace scenes::content {
 
@@ -155,6 +156,7 @@ engine::Vec4 Document::colour(const Json& obj, const std::string& at, const char
 
 void checkContent() {
   venues();
+  vehicleCatalogue();
 }
 
 std::vector<fs::path> jsonFilesIn(const fs::path& dir) {

@@ -78,8 +78,8 @@ void buildShowroom(Scene& scene, GameObject& root) {
     m.root->transform().setLocalPosition(at);
     m.root->transform().setLocalRotation(engine::euler(0, deg + 90, 0));
     auto& box = m.root->addComponent<engine::BoxCollider>();
-    box.center = m.body->transform().localPosition() + Vec3(0, 0.3f, 0);
-    box.size = m.body->transform().localScale() + Vec3(0.2f, 0.6f, 0.2f);
+    box.center = (m.boundsMin + m.boundsMax) * 0.5f;
+    box.size = m.boundsMax - m.boundsMin + Vec3(0.2f, 0.2f, 0.2f);
     paintable(m, paintTargets);
     cars.push_back(m);
   }

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/cli_support.hpp"
+#include "scenes/content.hpp"
 
 using cli_support::TempDir;
 
@@ -115,4 +119,22 @@ TEST(Binary, SigtermEndsAHeadlessRunNormally) {
     // The run stopped early and still said where it was.
     EXPECT_NE(cli_support::readFile(dir.path() / "dump.json").find("\"frame\""), std::string::npos);
   }
+}
+
+TEST(Binary, ContentThatFailsItsCheckStopsTheStartWithTheFileEntryAndReason) {
+  TempDir dir;
+  const auto content = dir.path() / "content";
+  std::filesystem::create_directories(content);
+  std::filesystem::copy(scenes::content::contentDir(), content,
+                        std::filesystem::copy_options::recursive);
+  const auto file = content / "vehicles" / "01-brisa-roadster.json";
+  std::string text = cli_support::readFile(file);
+  text.replace(text.find("\"mass\": 1050"), 12, "\"mass\": \"heavy\"");
+  std::ofstream(file) << text;
+  setenv("SPRINTDUEL_CONTENT_DIR", content.c_str(), 1);
+  Outcome r = run({"--headless", "--frames", "1", "--data-dir", dir.str("data")}, dir);
+  unsetenv("SPRINTDUEL_CONTENT_DIR");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(cli_support::firstLine(r.err), "sprintduel: " + file.string() + ": /drive/mass: must be a number");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.db"));
 }

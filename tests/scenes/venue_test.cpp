@@ -50,7 +50,7 @@ TEST(VenueRace, CatalogueCarsHavePlausibleFigures) {
       }
     }
     std::printf("%-22s 0-100 %5.2f s  quarter %5.2f s @ %5.1f km/h  heat %.0f\n",
-                cars[static_cast<size_t>(i)].label, t100, tq, vq, c->engineHeat());
+                cars[static_cast<size_t>(i)].label.c_str(), t100, tq, vq, c->engineHeat());
     EXPECT_GT(t100, 1.5) << cars[static_cast<size_t>(i)].label;
     EXPECT_LT(t100, 25) << cars[static_cast<size_t>(i)].label;
     EXPECT_GT(tq, 6) << cars[static_cast<size_t>(i)].label;
