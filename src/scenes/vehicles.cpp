@@ -1141,7 +1141,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   // This model's own materials: nothing is shared with another model or another engine.
   const Vec4 white{0.94f, 0.94f, 0.92f, 1};
   std::array<engine::MaterialPtr, kSurfaces> mats = {
-      bodyFinishes(index)[0],
+      finishMaterial(spec.title + " Factory", spec.color, spec.finish),
       material("Glass", {0.09f, 0.12f, 0.16f, 1}, 0.95f, 0.5f, 1),
       material("Chrome", {0.86f, 0.87f, 0.9f, 1}, 0.95f, 1.0f, 1),
       material("Trim", {0.05f, 0.05f, 0.055f, 1}, 0.35f, 0.1f, 0),
