@@ -60,6 +60,18 @@ void Builder::bounds(Vec3& lo, Vec3& hi) const {
   }
 }
 
+void Builder::compact() {
+  std::vector<uint32_t> remap(positions.size(), UINT32_MAX);
+  Builder out;
+  for (uint32_t& i : indices) {
+    if (remap[i] == UINT32_MAX) remap[i] = out.vertex(positions[i], normals[i], uvs[i]);
+    i = remap[i];
+  }
+  positions = std::move(out.positions);
+  normals = std::move(out.normals);
+  uvs = std::move(out.uvs);
+}
+
 engine::MeshPtr Builder::build(std::string name) const {
   return engine::makeMesh(std::move(name), positions, normals, uvs, indices);
 }

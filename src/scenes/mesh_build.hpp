@@ -30,6 +30,8 @@ class Builder {
   void append(const Builder& other, Vec3 pos, engine::Quat rot = engine::identityQuat(),
               Vec3 scale = {1, 1, 1});
   void bounds(Vec3& lo, Vec3& hi) const;
+  // Drops the vertices no triangle uses.
+  void compact();
   engine::MeshPtr build(std::string name) const;
 };
 

@@ -171,7 +171,9 @@ void splitLowerBand(Builder& shell, Builder& lower, int band) {
   }
   Builder part = shell;
   part.indices = moved;
+  part.compact();
   lower.append(part);
+  kept.compact();
   shell = kept;
 }
 
@@ -1019,10 +1021,19 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
     m.hi = glm::max(m.hi, hi);
     m.parts[static_cast<size_t>(i)] = parts[i].build(spec.label + " " + kSurfaceNames[i]);
   }
-  for (const WheelSpot& w : m.wheels) {
-    const bool slick = s.kind == "formula" || s.kind == "dragster";
-    m.tyres.push_back(tyre(w.radius, w.width, w.rimRadius, slick).build(spec.label + " tyre"));
-    m.hubs.push_back(barrel(w.width, w.rimRadius).build(spec.label + " wheel"));
+  for (size_t n = 0; n < m.wheels.size(); ++n) {
+    const WheelSpot& w = m.wheels[n];
+    // Wheels of one size share their meshes.
+    size_t same = 0;
+    while (same < n && (m.wheels[same].radius != w.radius || m.wheels[same].width != w.width)) ++same;
+    if (same < n) {
+      m.tyres.push_back(m.tyres[same]);
+      m.hubs.push_back(m.hubs[same]);
+    } else {
+      const bool slick = s.kind == "formula" || s.kind == "dragster";
+      m.tyres.push_back(tyre(w.radius, w.width, w.rimRadius, slick).build(spec.label + " tyre"));
+      m.hubs.push_back(barrel(w.width, w.rimRadius).build(spec.label + " wheel"));
+    }
     m.lo = glm::min(m.lo, w.centre - Vec3(w.width * 0.5f, w.radius, w.radius));
     m.hi = glm::max(m.hi, w.centre + Vec3(w.width * 0.5f, w.radius, w.radius));
   }
