@@ -38,8 +38,10 @@ void Scene::registerObject(std::unique_ptr<GameObject> obj, GameObject* parent) 
   GameObject& ref = *obj;
   objects_.push_back(std::move(obj));
   // Ids grow, so a new object goes last.
-  if (auto it = byName_.find(ref.name_); it != byName_.end()) it->second.push_back(&ref);
-  if (auto it = byTag_.find(ref.tag_); it != byTag_.end()) it->second.push_back(&ref);
+  if (!byName_.empty())
+    if (auto it = byName_.find(ref.name_); it != byName_.end()) it->second.push_back(&ref);
+  if (!byTag_.empty())
+    if (auto it = byTag_.find(ref.tag_); it != byTag_.end()) it->second.push_back(&ref);
   if (parent) {
     ref.transform_.parent_ = &parent->transform_;
     parent->transform_.children_.push_back(&ref.transform_);
