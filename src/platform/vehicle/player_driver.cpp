@@ -19,10 +19,12 @@ bool downPressed(const Input& in) {
 
 bool PlayerDriver::pedalHeld(const GameObject* pedal) const {
   if (!pedal || !pedal->activeInHierarchy()) return false;
+  const Input& in = input();
+  // Nothing holds a pedal without a finger or the pointer button down: skip the rect walk.
+  if (in.touches().empty() && !in.getMouseButton(0)) return false;
   auto* rt = pedal->getComponent<RectTransform>();
   if (!rt) return false;
   const CanvasRect r = rt->rect();
-  const Input& in = input();
   const Screen& screen = engine().screen();
   for (const Touch& t : in.touches())
     if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
