@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -12,6 +13,12 @@ std::string formatFloat(float v) {
   if (v == 0) return "0";  // also -0: nobody wants to read "-0" coins
   char buf[64];
   std::to_chars_result r;
+  // Below 2^24 every whole float is its own shortest digits: print it as an integer (the HUD
+  // formats a few every frame).
+  if (std::trunc(v) == v && std::abs(v) < 16777216.0f) {
+    r = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(v));
+    return std::string(buf, r.ptr);
+  }
   if (std::trunc(v) == v) {
     // Shortest digits, then written out in full: 1e20f reads "100000000000000000000".
     r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
