@@ -165,12 +165,12 @@ class PhysicsWorld {
 
   void rebuild();
   void buildGrid();
-  // Indices of the statics whose bounds overlap `box`, in registration order.
   // Where a query found only empty cells: a box inside needs no look at the grid.
   struct Clear {
     bool valid = false;
     float x0 = 0, x1 = 0, z0 = 0, z1 = 0;
   };
+  // Indices of the statics whose bounds overlap `box`, in registration order.
   void query(const Aabb& box, std::vector<uint32_t>& out, Clear* clear = nullptr);
   // Pushes the body out of the solid statics in found_; true if it moved.
   bool stopAtStatics(Rigidbody& b, Collider& c, WorldShape& shape);
