@@ -1,4 +1,5 @@
-// The UI keeps its own list of input fields to find the focus; it must follow the scene.
+// The UI keeps its own list of input fields to find the focus; it must follow the scene. Typed
+// text is read as strict UTF-8.
 #include <gtest/gtest.h>
 
 #include "platform/ui/ui.hpp"
@@ -40,4 +41,20 @@ TEST(UiFocus, FollowsFieldsAsTheyComeGoAndSwitchOff) {
   // A new scene starts with none, and the old scene's fields are gone from the list.
   g.engine.loadSceneNow("empty");
   EXPECT_EQ(ui.focusedField(g.scene()), nullptr);
+}
+
+TEST(UiInputField, MalformedTypedBytesComeInAsReplacementsAndBackspaceTakesOneCodePoint) {
+  TestGame g(
+      [](Scene& s) { s.createObject("name").addComponent<InputField>().characterLimit = 4; });
+  auto& f = *g.object("name").getComponent<InputField>();
+  f.type("a\xFF\xE3\x81");  // a stray byte, then a cut-short sequence
+  EXPECT_EQ(f.text, "a\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(f.length(), 4);
+  f.type("z");  // at the limit
+  EXPECT_EQ(f.length(), 4);
+  f.backspace();
+  EXPECT_EQ(f.text, "a\uFFFD\uFFFD");
+  f.text = "ö😀";
+  f.backspace();
+  EXPECT_EQ(f.text, "ö");
 }
