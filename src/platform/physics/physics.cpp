@@ -274,9 +274,12 @@ void PhysicsWorld::buildGrid() {
   g.everywhere.clear();
   g.nx = g.nz = 0;
   Vec3 lo(kInfinity), hi(-kInfinity);
+  // Out past this (or not a number) a collider is tested by every query instead: the grid's
+  // arithmetic stays well inside a float.
   auto finite = [](const Aabb& b) {
-    return std::isfinite(b.lo.x) && std::isfinite(b.lo.z) && std::isfinite(b.hi.x) &&
-           std::isfinite(b.hi.z);
+    constexpr float kFar = 1e15f;  // metres
+    return std::abs(b.lo.x) < kFar && std::abs(b.lo.z) < kFar && std::abs(b.hi.x) < kFar &&
+           std::abs(b.hi.z) < kFar;
   };
   for (const Static& st : statics_)
     if (finite(st.box)) {
@@ -370,10 +373,10 @@ void PhysicsWorld::query(const Aabb& box, std::vector<uint32_t>& out, Clear* cle
   float x0 = (box.lo.x - g.origin.x) * g.inverseCell, x1 = (box.hi.x - g.origin.x) * g.inverseCell;
   float z0 = (box.lo.z - g.origin.z) * g.inverseCell, z1 = (box.hi.z - g.origin.z) * g.inverseCell;
   if (x1 >= 0 && z1 >= 0 && x0 < g.sizeX && z0 < g.sizeZ) {
-    // Truncation: the clamps take care of the negative side.
+    // Clamped before the casts, which truncate: a box far out has no int of its own.
     int cx0 = static_cast<int>(std::max(x0, 0.0f)), cz0 = static_cast<int>(std::max(z0, 0.0f));
-    int cx1 = std::min(g.nx - 1, static_cast<int>(x1));
-    int cz1 = std::min(g.nz - 1, static_cast<int>(z1));
+    int cx1 = static_cast<int>(std::min(x1, g.sizeX - 1));
+    int cz1 = static_cast<int>(std::min(z1, g.sizeZ - 1));
     bool empty = g.everywhere.empty();
     for (int z = cz0; z <= cz1; ++z) {
       const uint32_t* row = g.start.data() + static_cast<size_t>(z) * g.nx;

@@ -193,6 +193,12 @@ TEST(BroadPhase, BadShapesAreLeftOutWithoutHidingTheOthers) {
     b.transform().setLocalScale({kInfinity, 1, 1});
     b.transform().setPosition({0, 0, 500});
     b.addComponent<SphereCollider>();
+    s.createObject("far away").transform().setPosition({1e30f, 0, -1e30f});
+    s.findAny("far away")->addComponent<BoxCollider>();
+    GameObject& lost = s.createObject("lost");
+    lost.transform().setPosition({-1e30f, 0, 1e30f});
+    lost.addComponent<Rigidbody>().velocity = {kInfinity, 0, 0};
+    lost.addComponent<BoxCollider>().isTrigger = true;
     GameObject& w = s.createObject("wall");
     w.transform().setPosition({0, 0, 3});
     w.addComponent<BoxCollider>().size = {4, 4, 1};
