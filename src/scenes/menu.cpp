@@ -67,26 +67,53 @@ void buildMenu(Scene& scene) {
     if (garageCamera) garageCamera->setActive(true);
     garageUi.setActive(true);
   };
-  ui::button(scene, garageUi, "OpenShowroom", "Showroom", ui::kTopRight, {-110, -40}, {190, 54},
-             openShowroom, ui::kPanelLight, 22);
-  ui::button(scene, showroomUi, "CloseShowroom", "Back", ui::kTopLeft, {90, -40}, {150, 54},
-             closeShowroom, ui::kPanelLight, 22);
+  GameObject* hud = scene.findAny("ShopHud");
+  ui::button(scene, hud ? *hud : garageUi, "OpenShowroom", "SHOWROOM", ui::kBottomLeft,
+             {ui::kEdge + 110, ui::kEdge + ui::kTouch / 2}, {220, ui::kTouch}, openShowroom,
+             ui::Kind::Secondary, 24);
+  ui::label(scene, showroomUi, "ShowroomTitle", "SHOWROOM", ui::kTop, {0, ui::kTopRowY},
+            {360, 70}, 40);
+  ui::button(scene, showroomUi, "CloseShowroom", "BACK", ui::kTopLeft,
+             {ui::kEdge + 100, ui::kTopRowY}, {200, ui::kTouch}, closeShowroom, ui::Kind::Back, 24);
   ui::label(scene, showroomUi, "ShowroomHint", "Drag to turn, scroll to zoom, tap a car to look at it",
-            ui::kBottom, {0, 30}, {900, 40}, 20, engine::TextAlign::Center, ui::kDim);
+            ui::kBottom, {0, ui::kEdge + 20}, {900, 40}, 22, engine::TextAlign::Center, ui::kDim);
 
-  // Matchmaking, venues and advertising come last so their panels lie over the garage.
-  buildPlayScreens(scene, canvas);
+  // Matchmaking, venues and advertising come last so their screens lie over the garage.
+  GameObject& match = buildPlayScreens(scene, canvas, hud);
 
-  // The shop's play control leads to the matchmaking screen, and the video offers of the
-  // garage ask the advertising for a rewarded video.
-  if (auto* play = buttonNamed(scene, "ShopPlay"))
-    if (auto* race = buttonNamed(scene, "PlayRace")) play->addListener([race] { race->click(); });
+  // The garage's race control opens matchmaking; the video offers ask the advertising for a
+  // rewarded video; every control that brings the player back to the garage asks for the
+  // banner, in its strip at the top.
+  if (auto* play = buttonNamed(scene, "PlayRace"))
+    play->addListener([&match] { match.setActive(true); });
   GameObject* adsObject = scene.findAny("Ads");
   auto* ads = adsObject ? adsObject->getComponent<game::Reklam>() : nullptr;
   if (ads) {
     for (const char* name : {"WatchVideo", "ShopFreeCoins"})
       if (auto* b = buttonNamed(scene, name)) b->addListener([ads] { ads->ShowAdsRew(); });
+    for (const char* name :
+         {"CloseShowroom", "CustomiseBack", "UpgradeBack", "MatchClose", "VenueClose"})
+      if (auto* b = buttonNamed(scene, name)) b->addListener([ads] { ads->bannerGoster(); });
   }
+
+  // Esc: the back control of whatever is on top; on the garage itself, the leave dialog.
+  auto& back = scene.createObject("BackKey").addComponent<ui::BackKey>();
+  auto add = [&back, &scene](const std::string& name) {
+    if (auto* b = buttonNamed(scene, name.c_str())) back.backs.push_back(b);
+  };
+  for (const char* name : {"BuyCancel", "CannotAffordClose", "WatchVideoCancel", "UpgradeCancel",
+                           "UpgradeCannotAffordClose", "QuitCancel", "PatternBack"})
+    add(name);
+  for (int k = 1; k <= 20; ++k)
+    for (const char* prefix : {"GeneralDone", "PaintDone", "RimDone"})
+      add(prefix + std::to_string(k));
+  for (const char* name :
+       {"CustomiseBack", "UpgradeBack", "VenueClose", "MatchClose", "CloseShowroom"})
+    add(name);
+  GameObject* quit = scene.findAny("QuitPanel");
+  back.atHome = [quit, hud] {
+    if (quit && hud && hud->activeInHierarchy()) quit->setActive(true);
+  };
 }
 
 }  // namespace scenes

@@ -1,30 +1,9 @@
-// The garage screens of the menu scene.
-//
-// Pressable objects (buttons), by screen. K is a vehicle label number 1..20, i a finish index
-// from 0, N an upgrade 1..5, n a pattern lock 1..16.
-//   shop:        ShopPrev, ShopNext, ShopBuy (opens BuyPanel), ShopSelect, ShopCustomise,
-//                ShopPlay (no handler here; the menu binds it), ShopUpgrades, ShopFreeCoins
-//                (coin reward mode; the menu adds the video request)
-//   purchase:    BuyConfirm, BuyCancel, CannotAffordClose
-//   customise:   OpenGeneral, OpenPaint, OpenRims, OpenPatterns, CustomiseBack
-//   per vehicle: GeneralDone<K>; PaintColor<K>_<i>, WheelColor<K>_<i>, PaintDone<K>;
-//                RimStyle<K>_1..RimStyle<K>_5, RimDone<K>
-//   patterns:    PatternLock1..PatternLock16, PatternUnlock, PatternBack,
-//                WatchVideo (pattern reward mode; the menu adds the video request),
-//                WatchVideoCancel
-//   upgrades:    UpgradeBuy1..UpgradeBuy5, UpgradeConfirm, UpgradeCancel,
-//                UpgradeCannotAffordClose, AddCoins, UpgradeBack
-// Other named objects: Garage, ShopHud, ShopLock, CarPrice, GarageCoins (the one coin label of
-// every garage script), Ibreler, BuyPanel, CannotAfford, CustomiseMenu, GeneralPanel<K>,
-// PaintPanel<K>, RimPanel<K>, PatternScreen, PatternOpen<n>, WatchVideoOffer, UpgradeScreen,
-// UpgradeAktif<N>, UpgradePasif<N>, UpgradeConfirmPanel, UpgradeCannotAfford; in the world:
-// GarageWorld, Turntable (the twenty models, named with their labels), GaragePivot (tagged
-// "MainCamera", turned by cameraRotation), GarageCamera (its child, tagged "MainCamera", the
-// camera), GarageScripts with GarageShop, GarageSelect, GarageSec, GarageRims, odul,
-// GaragePatterns, GarageUpgrades, UpgradeVehicle.
+// The garage screens of the menu scene. docs/scenes.md lists every screen and control.
 #include "scenes/menu_garage.hpp"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,11 +20,16 @@
 #include "game/garage/sec.hpp"
 #include "game/garage/selectMoto.hpp"
 #include "game/state/keys.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/number_text.hpp"
 #include "platform/render/render.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "game/custom/pattern_choice.hpp"
+#include "game/garage/vehicle_figures.hpp"
+#include "scenes/menu_patterns.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
+#include "scenes/venue.hpp"
 
 namespace scenes {
 
@@ -90,6 +74,110 @@ struct Garage : std::enable_shared_from_this<Garage> {
   void closeVehiclePanels() {
     for (GameObject* p : panelsOfAllKinds) p->setActive(false);
   }
+  // Puts pattern n (1..16; 0 none) on the vehicle on show and keeps it in the save.
+  void applyPattern(int n) {
+    const int i = shop->secildi;
+    if (i < 0 || i >= kVehicleCount) return;
+    game::setPatternChoice(scene.store(), i, n);
+    applySavedPattern(scene, *models[static_cast<size_t>(i)].body, i);
+  }
+};
+
+// The figures a race will use: the vehicle's drivetrain with the upgrades' race effects, as
+// the race set-up applies them (turbo, top speed +40, torque +100).
+game::VehicleFigures raceFigures(const engine::PrefStore& store, int index) {
+  game::RaceUpgrades up;
+  up.turbo = store.getInt(game::keys::Uprages(1)) == 1;
+  if (store.getInt(game::keys::Uprages(3)) == 1) up.extraTopSpeed = 40;
+  if (store.getInt(game::keys::Uprages(4)) == 1) up.extraTorque = 100;
+  return game::figuresOf(driveSpecOf(vehicleCatalogue()[static_cast<size_t>(index)]), up);
+}
+
+std::string stat(const char* what, const std::string& value) {
+  return std::string(what) + ": " + value;
+}
+
+std::string oneDecimal(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+  return buf;
+}
+
+// Keeps the shop's card, the vehicle info and the upgrade screen's line to the vehicle on show
+// and the save: owned, selected, and the figures the race will use.
+class ShopInfo : public engine::Script {
+ public:
+  std::shared_ptr<Garage> g;
+
+  void update() override {
+    const engine::PrefStore& st = store();
+    const int i = g->shop->secildi;
+    if (i < 0 || i >= kVehicleCount) return;
+    int owned = 0;
+    for (int v = 0; v < kVehicleCount; ++v) owned += st.getInt(game::keys::Moto(v)) == 1;
+    State now{i,
+              st.getInt(game::keys::Moto(i)) == 1,
+              st.getInt(game::keys::secili) == i,
+              owned,
+              {},
+              game::patternChoice(st, i)};
+    for (int n = 1; n <= 5; ++n) now.upgrades[static_cast<size_t>(n - 1)] = st.getInt(game::keys::Uprages(n)) == 1;
+    if (shown_ && now == last_) return;
+    shown_ = true;
+    last_ = now;
+    refresh(now);
+  }
+
+ private:
+  struct State {
+    int index;
+    bool owned, selected;
+    int ownedCount;
+    std::array<bool, 5> upgrades;
+    int pattern;
+    bool operator==(const State&) const = default;
+  };
+
+  void setText(const std::string& name, const std::string& text) {
+    if (GameObject* o = scene().findAny(name))
+      if (auto* t = o->getComponent<engine::Text>()) t->text = text;
+  }
+
+  void refresh(const State& now) {
+    const VehicleSpec& spec = vehicleCatalogue()[static_cast<size_t>(now.index)];
+    const game::VehicleFigures f = raceFigures(store(), now.index);
+    const std::string power = engine::formatFloat(std::round(f.powerKw)) + " kW";
+    const std::string torque = engine::formatFloat(std::round(f.torqueNm)) + " Nm";
+    const std::string top = engine::formatFloat(std::round(f.topSpeedKmh)) + " km/h";
+    const std::string sprint = f.zeroTo100s < 0 ? "-" : oneDecimal(f.zeroTo100s) + " s";
+    setText("ShopVehicleName", spec.title);
+    setText("ShopStatus", now.selected ? "SELECTED FOR RACING"
+                          : now.owned  ? "OWNED"
+                                       : "NOT OWNED");
+    setText("ShopPower", stat("Power", power));
+    setText("ShopTorque", stat("Torque", torque));
+    setText("ShopTopSpeed", stat("Top speed", top));
+    setText("ShopZeroTo100", stat("0-100 km/h", sprint));
+    setText("ShopOwnedCount", "Owned: " + std::to_string(now.ownedCount) + " of 20");
+    const std::string k = std::to_string(spec.labelNumber);
+    const std::string lines[] = {stat("Price", std::to_string(spec.price)),
+                                 stat("Power", power),
+                                 stat("Torque", torque),
+                                 stat("Top speed", top),
+                                 stat("0-100 km/h", sprint),
+                                 stat("Mass", engine::formatFloat(spec.massKg) + " kg"),
+                                 stat("Gears", std::to_string(spec.gears))};
+    for (size_t l = 0; l < std::size(lines); ++l)
+      setText("GeneralLine" + k + "_" + std::to_string(l + 1), lines[l]);
+    setText("UpgradeFigures", std::string("In a race: ") + power + ", " + torque + ", " + top +
+                                  ", 0-100 in " + sprint);
+    setText("PatternCurrent",
+            now.pattern == 0 ? "No pattern"
+                             : std::string("On: ") + patternNames()[static_cast<size_t>(now.pattern - 1)]);
+  }
+
+  State last_{};
+  bool shown_ = false;
 };
 
 engine::Button& smallButton(Scene& s, GameObject& parent, std::string name, std::string text,
@@ -111,16 +199,6 @@ std::string swatchName(const std::string& name) {
       name.compare(name.size() - factory.size(), factory.size(), factory) == 0)
     return "Factory";
   return name;
-}
-
-// A dimmed backdrop over the parent with a message box in the middle; returns the box.
-GameObject& modal(Scene& s, GameObject& parent, const std::string& name, const std::string& text,
-                  GameObject*& backdrop) {
-  backdrop = &ui::fullPanel(s, parent, name, {0, 0, 0, 0.55f});
-  GameObject& box =
-      ui::panel(s, *backdrop, name + "Box", ui::kCenter, {0, 0}, {520, 240}, ui::kPanelLight);
-  ui::label(s, box, name + "Message", text, ui::kTop, {0, -70}, {480, 80}, 28);
-  return box;
 }
 
 // ---- world ----
@@ -146,6 +224,7 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
     VehicleModel& m = g.models[static_cast<size_t>(i)];
     m = buildVehicleModel(s, &turntable, i);
     m.root->setActive(false);
+    applySavedPattern(s, *m.body, i);
     const int k = vehicleCatalogue()[static_cast<size_t>(i)].labelNumber;
     g.byLabel[static_cast<size_t>(k - 1)] = &m;
 
@@ -221,47 +300,77 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
 }
 
 // ---- screens ----
+//
+// The canvas rules of ui_kit: the banner strip on top stays free, every control is at least
+// kTouch square and kEdge clear of the edges. Rows used by every garage screen:
+constexpr float kBottomRowY = ui::kEdge + ui::kTouch / 2;        // bottom row centre
+constexpr float kSecondRowY = kBottomRowY + ui::kTouch + 8;      // the row above it
+constexpr Vec2 kBackPos{ui::kEdge + 100, ui::kTopRowY};           // top left, from kTopLeft
+constexpr Vec2 kWide{220, ui::kTouch};
 
-// The top corners and the bottom-left edge are left to the menu's own bars (player name,
-// showroom, ad buttons).
+engine::Button& backButton(Scene& s, GameObject& parent, const std::string& name,
+                           std::function<void()> fn, const char* caption = "BACK") {
+  return ui::button(s, parent, name, caption, ui::kTopLeft, kBackPos, {200, ui::kTouch},
+                    std::move(fn), ui::Kind::Back, 24);
+}
+
+// The home screen: the vehicle on show, its figures, stepping, buying and selecting.
 void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   Scene& s = g.scene;
   hud = &ui::fill(s, root, "ShopHud");
   game::selectMoto* shop = g.shop;
+  ui::label(s, *hud, "GarageTitle", "GARAGE", ui::kTop, {0, ui::kTopRowY}, {300, 60}, 40);
 
-  ui::button(s, *hud, "ShopPrev", "<", ui::kLeft, {70, 0}, {90, 90},
-             [shop] { shop->seletMotoPo(); });
-  ui::button(s, *hud, "ShopNext", ">", ui::kRight, {-70, 0}, {90, 90},
-             [shop] { shop->seletMotoN(); });
-  shop->lockg =
-      &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, 230}, {56, 56}).gameObject();
+  ui::button(s, *hud, "ShopPrev", "<", ui::kLeft, {ui::kEdge + 44, -110}, {ui::kTouch, ui::kTouch},
+             [shop] { shop->seletMotoPo(); }, ui::Kind::Secondary, 34);
+  ui::button(s, *hud, "ShopNext", ">", ui::kRight, {-(ui::kEdge + 44), -110},
+             {ui::kTouch, ui::kTouch}, [shop] { shop->seletMotoN(); }, ui::Kind::Secondary, 34);
+  shop->lockg = &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, kSecondRowY + 86}, {56, 56})
+                     .gameObject();
 
-  engine::Button& buy = ui::button(s, *hud, "ShopBuy", "", ui::kBottom, {0, 150}, {320, 70}, {});
+  engine::Button& buy = ui::button(s, *hud, "ShopBuy", "", ui::kBottom, {0, kSecondRowY},
+                                   {320, ui::kTouch}, {}, ui::Kind::Primary);
   shop->buy = &buy.gameObject();
   engine::Text* price = ui::caption(buy);
   price->gameObject().setName("CarPrice");
   shop->carPrice = price;
 
-  shop->select = &ui::button(
-                      s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-240, 150}, {200, 70},
-                      [shop] { shop->selectMotor(); }, ui::kGood)
+  shop->select = &ui::button(s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-130, kSecondRowY},
+                             {240, ui::kTouch}, [shop] { shop->selectMotor(); }, ui::Kind::Primary)
                       .gameObject();
-  shop->cstomm =
-      &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom, {0, 150}, {200, 70}, {})
-           .gameObject();
-  shop->playy =
-      &ui::button(s, *hud, "ShopPlay", "PLAY", ui::kBottom, {240, 150}, {200, 70}, {}, ui::kGood)
-           .gameObject();
-  ui::button(s, *hud, "ShopUpgrades", "UPGRADES", ui::kTopLeft, {120, -100}, {200, 56}, {},
-             ui::kPanelLight, 22);
+  shop->cstomm = &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom,
+                             {130, kSecondRowY}, {240, ui::kTouch}, {}, ui::Kind::Secondary)
+                      .gameObject();
+  // The race: shown while the vehicle on show is owned; the menu opens matchmaking with it.
+  shop->playy = &ui::button(s, *hud, "PlayRace", "RACE", ui::kBottomRight,
+                            {-(ui::kEdge + 130), kBottomRowY}, {260, ui::kTouch}, {},
+                            ui::Kind::Primary, 32)
+                     .gameObject();
+  ui::button(s, *hud, "ShopUpgrades", "UPGRADES", ui::kBottomLeft,
+             {ui::kEdge + 232 + 110, kBottomRowY}, kWide, {}, ui::Kind::Secondary, 24);
   game::odul* reward = g.reward;
   ui::button(
-      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight, {-130, -170}, {220, 50},
-      [reward] { reward->sifiryap(); }, ui::kAccentDark, 20);
+      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight, {-(ui::kEdge + 232 + 110), ui::kTopRowY},
+      kWide, [reward] { reward->sifiryap(); }, ui::Kind::Secondary, 22);
+
+  // What the vehicle on show is and can do (ShopInfo fills it).
+  GameObject& card = ui::panel(s, *hud, "ShopStats", ui::kTopLeft, {ui::kEdge + 160, -293},
+                               {320, 250}, ui::kPanel);
+  ui::label(s, card, "ShopVehicleName", "", ui::kTop, {0, -28}, {296, 40}, 28,
+            engine::TextAlign::Left);
+  ui::label(s, card, "ShopStatus", "", ui::kTop, {0, -62}, {296, 30}, 20, engine::TextAlign::Left,
+            ui::kAccent);
+  const char* lines[] = {"ShopPower", "ShopTorque", "ShopTopSpeed", "ShopZeroTo100"};
+  for (int l = 0; l < 4; ++l)
+    ui::label(s, card, lines[l], "", ui::kTop, {0, -100 - 32.0f * static_cast<float>(l)},
+              {296, 30}, 20, engine::TextAlign::Left, ui::kDim);
+  ui::label(s, card, "ShopOwnedCount", "", ui::kBottom, {0, 22}, {296, 26}, 18,
+            engine::TextAlign::Left, ui::kDim);
 
   // The gauge needles of the garage; sec keeps them hidden.
-  GameObject& needles = ui::group(s, *hud, "Ibreler", ui::kBottomLeft, {140, 140}, {160, 160});
-  ui::icon(s, needles, "IbrelerIcon", "gauge", ui::kCenter, {0, 0}, {120, 120});
+  GameObject& needles =
+      ui::group(s, *hud, "Ibreler", ui::kRight, {-(ui::kEdge + 80), 120}, {120, 120});
+  ui::icon(s, needles, "IbrelerIcon", "gauge", ui::kCenter, {0, 0}, {100, 100});
   g.panels->ibreler = &needles;
 }
 
@@ -269,32 +378,39 @@ void buildPurchaseModals(Garage& g, GameObject& root) {
   Scene& s = g.scene;
   game::selectMoto* shop = g.shop;
   GameObject* buyPanel = nullptr;
-  GameObject& box = modal(s, root, "BuyPanel", "Buy this vehicle?", buyPanel);
+  GameObject& box = ui::dialog(s, root, "BuyPanel", "Buy this vehicle?", buyPanel);
+  ui::label(s, box, "BuyPanelPrice", "", ui::kTop, {0, -115}, {560, 40}, 24,
+            engine::TextAlign::Center, ui::kDim);
   // A failed purchase closes the panel itself; a successful one is closed here.
   ui::button(
-      s, box, "BuyConfirm", "BUY", ui::kBottom, {-110, 50}, {180, 60},
+      s, box, "BuyConfirm", "BUY", ui::kBottom, {-125, 64}, kWide,
       [shop, buyPanel] {
         shop->satinal();
         buyPanel->setActive(false);
       },
-      ui::kGood);
+      ui::Kind::Primary);
   ui::button(
-      s, box, "BuyCancel", "CANCEL", ui::kBottom, {110, 50}, {180, 60},
-      [buyPanel] { buyPanel->setActive(false); }, ui::kBad);
+      s, box, "BuyCancel", "CANCEL", ui::kBottom, {125, 64}, kWide,
+      [buyPanel] { buyPanel->setActive(false); }, ui::Kind::Back);
   buyPanel->setActive(false);
   shop->satinalPanel = buyPanel;
-  shop->buy->getComponent<engine::Button>()->addListener([buyPanel] { buyPanel->setActive(true); });
+  engine::Text* offer = box.transform().find("BuyPanelPrice")->gameObject().getComponent<engine::Text>();
+  std::shared_ptr<Garage> gar = g.shared_from_this();
+  shop->buy->getComponent<engine::Button>()->addListener([buyPanel, offer, gar] {
+    const int i = gar->shop->secildi;
+    if (i >= 0 && i < kVehicleCount) {
+      const VehicleSpec& spec = vehicleCatalogue()[static_cast<size_t>(i)];
+      offer->text = std::string(spec.title) + " for " + std::to_string(spec.price) + " coins";
+    }
+    buyPanel->setActive(true);
+  });
 
   GameObject* cannot = nullptr;
-  GameObject& cbox = modal(s, root, "CannotAfford", "Not enough coins", cannot);
-  ui::button(s, cbox, "CannotAffordClose", "OK", ui::kBottom, {0, 50}, {180, 60},
-             [cannot] { cannot->setActive(false); });
+  GameObject& cbox = ui::dialog(s, root, "CannotAfford", "Not enough coins", cannot);
+  ui::button(s, cbox, "CannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
+             [cannot] { cannot->setActive(false); }, ui::Kind::Back);
   cannot->setActive(false);
   shop->alamazsin = cannot;
-}
-
-std::string stat(const char* what, const std::string& value) {
-  return std::string(what) + ": " + value;
 }
 
 void buildVehiclePanels(Garage& g, GameObject& root) {
@@ -306,6 +422,7 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
   const std::array<std::function<void()>, kRimStyles> rimButtons = {
       [rims] { rims->Butn0(); }, [rims] { rims->Butn1(); }, [rims] { rims->Butn2(); },
       [rims] { rims->Butn3(); }, [rims] { rims->Butn4(); }};
+  const Vec2 done{200, ui::kTouch};
 
   for (int k = 1; k <= kVehicleCount; ++k) {
     const std::string n = std::to_string(k);
@@ -313,51 +430,48 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
     const int index = catalogueIndexOfLabel(k);
     const VehicleSpec& spec = vehicleCatalogue()[static_cast<size_t>(index)];
 
-    // General: what the vehicle is.
-    GameObject& gp = ui::panel(s, generals, "GeneralPanel" + n, ui::kLeft, {200, 40}, {340, 380});
-    ui::label(s, gp, "GeneralTitle" + n, spec.title, ui::kTop, {0, -40}, {320, 50}, 30);
-    const std::string lines[] = {stat("Price", std::to_string(spec.price)),
-                                 stat("Top speed", engine::formatFloat(spec.topSpeedKmh) + " km/h"),
-                                 stat("Torque", engine::formatFloat(spec.torqueNm) + " Nm"),
-                                 stat("Mass", engine::formatFloat(spec.massKg) + " kg"),
-                                 stat("Gears", std::to_string(spec.gears))};
-    for (size_t l = 0; l < std::size(lines); ++l)
-      ui::label(s, gp, "GeneralLine" + n + "_" + std::to_string(l + 1), lines[l], ui::kTop,
-                {0, -100 - 40.0f * static_cast<float>(l)}, {300, 36}, 22, engine::TextAlign::Left,
+    // General: what the vehicle is; ShopInfo keeps the figures to what the race will use.
+    GameObject& gp = ui::panel(s, generals, "GeneralPanel" + n, ui::kLeft, {ui::kEdge + 190, -40},
+                               {380, 440});
+    ui::label(s, gp, "GeneralTitle" + n, spec.title, ui::kTop, {0, -36}, {350, 44}, 28);
+    for (int l = 1; l <= 7; ++l)
+      ui::label(s, gp, "GeneralLine" + n + "_" + std::to_string(l), "", ui::kTop,
+                {0, -60 - 34.0f * static_cast<float>(l)}, {340, 32}, 21, engine::TextAlign::Left,
                 ui::kDim);
     GameObject* gpp = &gp;
-    ui::button(s, gp, "GeneralDone" + n, "DONE", ui::kBottom, {0, 40}, {160, 50},
-               [gpp] { gpp->setActive(false); });
+    ui::button(s, gp, "GeneralDone" + n, "DONE", ui::kBottom, {0, 56}, done,
+               [gpp] { gpp->setActive(false); }, ui::Kind::Back);
     g.general->car[slot] = &gp;
 
-    // Paint: body finishes and wheel finishes.
-    GameObject& pp = ui::panel(s, paints, "PaintPanel" + n, ui::kLeft, {240, 20}, {440, 520});
-    ui::label(s, pp, "PaintBodyTitle" + n, "BODY", ui::kTop, {0, -30}, {400, 40}, 24);
+    // Paint: body finishes and wheel finishes, six to a row.
+    GameObject& pp = ui::panel(s, paints, "PaintPanel" + n, ui::kLeft, {ui::kEdge + 310, -44},
+                               {620, 480});
+    ui::label(s, pp, "PaintBodyTitle" + n, "BODY", ui::kTop, {0, -26}, {580, 34}, 24);
     const auto finishes = bodyFinishes(index);
     auto bodyScripts = g.bodyPaint[slot];
+    auto swatchPos = [](size_t i, float top) {
+      return Vec2{-250 + 100.0f * static_cast<float>(i % 6),
+                  top - 96.0f * static_cast<float>(i / 6)};
+    };
     for (size_t i = 0; i < finishes.size(); ++i) {
-      const float x = -150 + 100.0f * static_cast<float>(i % 4);
-      const float y = -80 - 56.0f * static_cast<float>(i / 4);
       const int colour = static_cast<int>(i);
       smallButton(
           s, pp, "PaintColor" + n + "_" + std::to_string(i), swatchName(finishes[i]->name),
-          ui::kTop, {x, y}, {92, 48},
+          ui::kTop, swatchPos(i, -94), {92, ui::kTouch},
           [bodyScripts, colour] {
             for (game::ChangeMatScript* p : bodyScripts) p->colorized(colour);
           },
           finishes[i]->color);
     }
-    const float wheelTop = -80 - 56.0f * static_cast<float>((finishes.size() + 3) / 4) - 20;
-    ui::label(s, pp, "PaintWheelTitle" + n, "WHEELS", ui::kTop, {0, wheelTop}, {400, 40}, 24);
+    const float wheelTitle = -94 - 96.0f * static_cast<float>((finishes.size() + 5) / 6) + 30;
+    ui::label(s, pp, "PaintWheelTitle" + n, "WHEELS", ui::kTop, {0, wheelTitle}, {580, 34}, 24);
     const auto wheelMats = wheelFinishes();
     auto wheelScripts = g.wheelPaint[slot];
     for (size_t i = 0; i < wheelMats.size(); ++i) {
-      const float x = -150 + 100.0f * static_cast<float>(i % 4);
-      const float y = wheelTop - 50 - 56.0f * static_cast<float>(i / 4);
       const int colour = static_cast<int>(i);
       smallButton(
           s, pp, "WheelColor" + n + "_" + std::to_string(i), swatchName(wheelMats[i]->name),
-          ui::kTop, {x, y}, {92, 48},
+          ui::kTop, swatchPos(i, wheelTitle - 64), {92, ui::kTouch},
           [wheelScripts, colour] {
             for (game::CahngeWell* w : wheelScripts) w->colorized(colour);
           },
@@ -365,23 +479,24 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
     }
     GameObject* ppp = &pp;
     std::shared_ptr<Garage> gar = g.shared_from_this();
-    ui::button(s, pp, "PaintDone" + n, "DONE", ui::kBottom, {0, 36}, {160, 50}, [ppp, gar] {
+    ui::button(s, pp, "PaintDone" + n, "DONE", ui::kBottom, {0, 52}, done, [ppp, gar] {
       ppp->setActive(false);
       gar->camera(true);
-    });
+    }, ui::Kind::Back);
     g.panels->car[slot] = &pp;
 
     // Rims: one style for the whole game.
-    GameObject& rp = ui::panel(s, rimPanels, "RimPanel" + n, ui::kLeft, {200, 40}, {340, 420});
-    ui::label(s, rp, "RimTitle" + n, "RIMS", ui::kTop, {0, -36}, {300, 40}, 26);
+    GameObject& rp = ui::panel(s, rimPanels, "RimPanel" + n, ui::kLeft, {ui::kEdge + 190, -44},
+                               {380, 470});
+    ui::label(s, rp, "RimTitle" + n, "RIMS", ui::kTop, {0, -34}, {340, 40}, 26);
     for (int st = 0; st < kRimStyles; ++st)
       ui::button(s, rp, "RimStyle" + n + "_" + std::to_string(st + 1),
                  "STYLE " + std::to_string(st + 1), ui::kTop,
-                 {0, -96 - 56.0f * static_cast<float>(st)}, {220, 48},
-                 rimButtons[static_cast<size_t>(st)], ui::kPanelLight, 22);
+                 {st % 2 == 0 ? -86.0f : 86.0f, -100 - 96.0f * static_cast<float>(st / 2)},
+                 {164, ui::kTouch}, rimButtons[static_cast<size_t>(st)], ui::Kind::Secondary, 22);
     GameObject* rpp = &rp;
-    ui::button(s, rp, "RimDone" + n, "DONE", ui::kBottom, {0, 36}, {160, 50},
-               [rpp] { rpp->setActive(false); });
+    ui::button(s, rp, "RimDone" + n, "DONE", ui::kBottom, {86, 56}, {164, ui::kTouch},
+               [rpp] { rpp->setActive(false); }, ui::Kind::Back);
     g.panels->well[slot] = &rp;
 
     for (GameObject* p : {&gp, &pp, &rp}) {
@@ -391,38 +506,39 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
   }
 }
 
-// The pattern screen, made later so that it covers this menu, is opened by OpenPatterns.
+// The customise screen: its menu on the right, the vehicle's panels open on the left. The
+// pattern screen, made later so that it covers this one, is opened by OpenPatterns.
 void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud) {
   Scene& s = g.scene;
-  GameObject& menu =
-      ui::panel(s, root, "CustomiseMenu", ui::kRight, {-130, 0}, {220, 420}, ui::kPanel);
+  GameObject& screen = ui::fill(s, root, "Customise");
+  ui::label(s, screen, "CustomiseTitle", "CUSTOMISE", ui::kTop, {0, ui::kTopRowY}, {300, 60}, 40);
+  GameObject& menu = ui::panel(s, screen, "CustomiseMenu", ui::kRight, {-(ui::kEdge + 120), -20},
+                               {240, 400}, ui::kPanel);
   std::shared_ptr<Garage> gar = g.shared_from_this();
-  GameObject* m = &menu;
-  const Vec2 size{190, 56};
-  ui::button(s, menu, "OpenGeneral", "INFO", ui::kTop, {0, -50}, size, [gar] {
+  GameObject* m = &screen;
+  const Vec2 size{200, ui::kTouch};
+  ui::button(s, menu, "OpenGeneral", "INFO", ui::kTop, {0, -56}, size, [gar] {
     gar->closeVehiclePanels();
     gar->general->sec();
-  });
-  ui::button(s, menu, "OpenPaint", "PAINT", ui::kTop, {0, -120}, size, [gar] {
+  }, ui::Kind::Secondary);
+  ui::button(s, menu, "OpenPaint", "PAINT", ui::kTop, {0, -152}, size, [gar] {
     gar->closeVehiclePanels();
     gar->panels->boyaAc();
     gar->camera(false);  // the view holds still while the player paints
-  });
-  ui::button(s, menu, "OpenRims", "RIMS", ui::kTop, {0, -190}, size, [gar] {
+  }, ui::Kind::Secondary);
+  ui::button(s, menu, "OpenRims", "RIMS", ui::kTop, {0, -248}, size, [gar] {
     gar->closeVehiclePanels();
     gar->panels->jantAc();
+  }, ui::Kind::Secondary);
+  ui::button(s, menu, "OpenPatterns", "PATTERNS", ui::kTop, {0, -344}, size, {},
+             ui::Kind::Secondary);
+  backButton(s, screen, "CustomiseBack", [gar, m, hud] {
+    gar->closeVehiclePanels();
+    gar->camera(true);
+    m->setActive(false);
+    hud->setActive(true);
   });
-  ui::button(s, menu, "OpenPatterns", "PATTERNS", ui::kTop, {0, -260}, size, {});
-  ui::button(
-      s, menu, "CustomiseBack", "BACK", ui::kBottom, {0, 40}, size,
-      [gar, m, hud] {
-        gar->closeVehiclePanels();
-        gar->camera(true);
-        m->setActive(false);
-        hud->setActive(true);
-      },
-      ui::kPanelLight);
-  menu.setActive(false);
+  screen.setActive(false);
   g.shop->cstomm->getComponent<engine::Button>()->addListener([m, hud] {
     hud->setActive(false);
     m->setActive(true);
@@ -431,26 +547,28 @@ void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud) {
 
 GameObject& buildPatternScreen(Garage& g, GameObject& root) {
   Scene& s = g.scene;
-  GameObject& screen = ui::fullPanel(s, root, "PatternScreen", {0.05f, 0.06f, 0.09f, 0.96f});
-  ui::label(s, screen, "PatternTitle", "PATTERNS", ui::kTop, {0, -50}, {600, 60}, 38);
+  // Clear over the vehicle, so the player sees the pattern go on, but it takes every press.
+  GameObject& screen = ui::screen(s, root, "PatternScreen", "PATTERNS", ui::kClear);
+  GameObject& grid = ui::panel(s, screen, "PatternGrid", ui::kLeft, {ui::kEdge + 240, -44},
+                               {480, 490}, ui::kPanel);
   game::lockedPattern* locks = g.patterns;
   const auto& names = patternNames();
-  // Lock button n (1..16) belongs to pattern n-1.
+  std::shared_ptr<Garage> gar = g.shared_from_this();
+  // Lock button n (1..16) belongs to pattern n-1; once unlocked, its tile puts it on.
   for (int n = 1; n <= 16; ++n) {
     const int p = n - 1;
-    const Vec2 pos{-255 + 170.0f * static_cast<float>(p % 4),
-                   170 - 105.0f * static_cast<float>(p / 4)};
+    const Vec2 pos{-168 + 112.0f * static_cast<float>(p % 4),
+                   -56 - 96.0f * static_cast<float>(p / 4)};
     const std::string name = names[static_cast<size_t>(p)];
-    GameObject& open = ui::panel(s, screen, "PatternOpen" + std::to_string(n), ui::kCenter, pos,
-                                 {150, 90}, ui::kGood);
-    ui::label(s, open, "PatternOpenName" + std::to_string(n), name, ui::kCenter, {0, 0}, {140, 40},
-              22);
-    open.setActive(false);
-    engine::Button& lock = smallButton(s, screen, "PatternLock" + std::to_string(n), name,
-                                       ui::kCenter, pos, {150, 90}, {}, ui::kAccentDark);
+    engine::Button& open = smallButton(s, grid, "PatternOpen" + std::to_string(n), name, ui::kTop,
+                                       pos, {104, ui::kTouch}, [gar, n] { gar->applyPattern(n); },
+                                       ui::kGood);
+    open.gameObject().setActive(false);
+    engine::Button& lock = smallButton(s, grid, "PatternLock" + std::to_string(n), name, ui::kTop,
+                                       pos, {104, ui::kTouch}, {}, ui::kAccentDark);
     ui::icon(s, lock.gameObject(), "PatternLockIcon" + std::to_string(n), "lock", ui::kTopRight,
-             {-18, -18}, {26, 26});
-    locks->patternActive[static_cast<size_t>(p)] = &open;
+             {-14, -14}, {22, 22});
+    locks->patternActive[static_cast<size_t>(p)] = &open.gameObject();
     locks->patternPasife[static_cast<size_t>(p)] = &lock.gameObject();
     // Offer the video for the pattern just chosen.
     lock.addListener([locks, n] {
@@ -458,28 +576,29 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
       if (locks->odulluIzle) locks->odulluIzle->setActive(true);
     });
   }
-
-  ui::button(
-      s, screen, "PatternUnlock", "UNLOCK", ui::kBottom, {-130, 60}, {220, 60},
-      [locks] { locks->kilidiAc(); }, ui::kGood);
+  ui::button(s, grid, "PatternNone", "NONE", ui::kBottom, {-110, 52}, {200, ui::kTouch},
+             [gar] { gar->applyPattern(0); }, ui::Kind::Secondary);
+  ui::button(s, grid, "PatternUnlock", "UNLOCK", ui::kBottom, {110, 52}, {200, ui::kTouch},
+             [locks] { locks->kilidiAc(); }, ui::Kind::Secondary);
+  ui::label(s, screen, "PatternCurrent", "", ui::kRight, {-(ui::kEdge + 200), -250}, {400, 40}, 24,
+            engine::TextAlign::Right);
   GameObject* sp = &screen;
-  ui::button(
-      s, screen, "PatternBack", "BACK", ui::kBottom, {130, 60}, {220, 60},
-      [sp] { sp->setActive(false); }, ui::kPanelLight);
+  backButton(s, screen, "PatternBack", [sp] { sp->setActive(false); });
 
   GameObject* offer = nullptr;
-  GameObject& box = modal(s, screen, "WatchVideoOffer", "Watch a video to unlock?", offer);
+  GameObject& box =
+      ui::dialog(s, screen, "WatchVideoOffer", "Watch a video to unlock it?", offer);
   game::odul* reward = g.reward;
   ui::button(
-      s, box, "WatchVideo", "WATCH", ui::kBottom, {-110, 50}, {180, 60},
+      s, box, "WatchVideo", "WATCH", ui::kBottom, {-125, 64}, kWide,
       [reward, offer] {
         reward->biryap();
         offer->setActive(false);
       },
-      ui::kGood);
+      ui::Kind::Primary);
   ui::button(
-      s, box, "WatchVideoCancel", "LATER", ui::kBottom, {110, 50}, {180, 60},
-      [offer] { offer->setActive(false); }, ui::kBad);
+      s, box, "WatchVideoCancel", "LATER", ui::kBottom, {125, 64}, kWide,
+      [offer] { offer->setActive(false); }, ui::Kind::Back);
   locks->odulluIzle = offer;
   screen.setActive(false);
   return screen;
@@ -487,62 +606,65 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
 
 void buildUpgradeScreen(Garage& g, GameObject& root, GameObject* hud) {
   Scene& s = g.scene;
-  GameObject& screen = ui::fullPanel(s, root, "UpgradeScreen", {0.05f, 0.06f, 0.09f, 0.96f});
-  ui::label(s, screen, "UpgradeTitle", "UPGRADES", ui::kTop, {0, -50}, {600, 60}, 38);
+  GameObject& screen = ui::screen(s, root, "UpgradeScreen", "UPGRADES");
   game::uprageCar* up = g.upgrades;
-  static const char* const kNames[5] = {"Turbo", "Nitrous", "Top speed +90", "Torque +200",
-                                        "Style kit"};
+  static const char* const kNames[5] = {"Turbo", "Nitrous", "Top speed", "Torque", "Style kit"};
   const std::array<std::function<void()>, 5> choose = {
       [up] { up->uprageCar1(); }, [up] { up->uprageCar2(); }, [up] { up->uprageCar3(); },
       [up] { up->uprageCar4(); }, [up] { up->uprageCar5(); }};
   for (int n = 1; n <= 5; ++n) {
     const std::string k = std::to_string(n);
-    const float y = 190 - 85.0f * static_cast<float>(n - 1);
+    const float y = 150 - 92.0f * static_cast<float>(n - 1);
     ui::label(s, screen, "UpgradeName" + k, kNames[n - 1], ui::kCenter, {-240, y}, {360, 60}, 28,
               engine::TextAlign::Left);
     // Not owned: the price and the buy button; owned: a mark.
-    GameObject& aktif = ui::group(s, screen, "UpgradeAktif" + k, ui::kCenter, {200, y}, {400, 70});
-    ui::label(s, aktif, "UpgradePrice" + k, "8000", ui::kLeft, {70, 0}, {140, 60}, 26,
+    GameObject& aktif =
+        ui::group(s, screen, "UpgradeAktif" + k, ui::kCenter, {200, y}, {420, ui::kTouch});
+    ui::label(s, aktif, "UpgradePrice" + k, "8000", ui::kLeft, {80, 0}, {150, 60}, 26,
               engine::TextAlign::Center, ui::kDim);
-    ui::button(s, aktif, "UpgradeBuy" + k, "BUY", ui::kRight, {-90, 0}, {170, 60},
-               choose[static_cast<size_t>(n - 1)]);
-    GameObject& pasif = ui::group(s, screen, "UpgradePasif" + k, ui::kCenter, {200, y}, {400, 70});
-    ui::icon(s, pasif, "UpgradeOwnedIcon" + k, "check", ui::kRight, {-150, 0}, {40, 40}, ui::kGood);
-    ui::label(s, pasif, "UpgradeOwned" + k, "OWNED", ui::kRight, {-70, 0}, {120, 60}, 26,
+    ui::button(s, aktif, "UpgradeBuy" + k, "BUY", ui::kRight, {-90, 0}, {180, ui::kTouch},
+               choose[static_cast<size_t>(n - 1)], ui::Kind::Primary);
+    GameObject& pasif =
+        ui::group(s, screen, "UpgradePasif" + k, ui::kCenter, {200, y}, {420, ui::kTouch});
+    ui::icon(s, pasif, "UpgradeOwnedIcon" + k, "check", ui::kRight, {-160, 0}, {40, 40}, ui::kGood);
+    ui::label(s, pasif, "UpgradeOwned" + k, "OWNED", ui::kRight, {-70, 0}, {130, 60}, 26,
               engine::TextAlign::Center, ui::kGood);
     pasif.setActive(false);
     up->aktif[static_cast<size_t>(n - 1)] = &aktif;
     up->pasif[static_cast<size_t>(n - 1)] = &pasif;
   }
-  ui::button(
-      s, screen, "AddCoins", "+200", ui::kBottom, {-130, 60}, {220, 60}, [up] { up->ekleCoin(); },
-      ui::kAccentDark);
+  ui::label(s, screen, "UpgradeFigures", "", ui::kBottom, {120, 46}, {760, 40}, 22,
+            engine::TextAlign::Center, ui::kDim);
+  // A tester's convenience, bound to ekleCoin: only with --dev.
+  if (s.engine().devTools())
+    ui::button(s, screen, "AddCoins", "+200 DEV", ui::kBottomLeft,
+               {ui::kEdge + 110, kBottomRowY}, kWide, [up] { up->ekleCoin(); },
+               ui::Kind::Danger, 22);
   GameObject* sp = &screen;
-  ui::button(
-      s, screen, "UpgradeBack", "BACK", ui::kBottom, {130, 60}, {220, 60},
-      [sp, hud] {
-        sp->setActive(false);
-        hud->setActive(true);
-      },
-      ui::kPanelLight);
+  backButton(s, screen, "UpgradeBack", [sp, hud] {
+    sp->setActive(false);
+    hud->setActive(true);
+  });
 
   GameObject* confirm = nullptr;
-  GameObject& box = modal(s, screen, "UpgradeConfirmPanel", "Buy this upgrade?", confirm);
+  GameObject& box = ui::dialog(s, screen, "UpgradeConfirmPanel", "Buy this upgrade?", confirm);
+  ui::label(s, box, "UpgradeConfirmPrice", "8000 coins", ui::kTop, {0, -115}, {560, 40}, 24,
+            engine::TextAlign::Center, ui::kDim);
   ui::button(
-      s, box, "UpgradeConfirm", "BUY", ui::kBottom, {-110, 50}, {180, 60},
+      s, box, "UpgradeConfirm", "BUY", ui::kBottom, {-125, 64}, kWide,
       [up, confirm] {
         up->alUprage();
         confirm->setActive(false);
       },
-      ui::kGood);
+      ui::Kind::Primary);
   ui::button(
-      s, box, "UpgradeCancel", "CANCEL", ui::kBottom, {110, 50}, {180, 60},
-      [confirm] { confirm->setActive(false); }, ui::kBad);
+      s, box, "UpgradeCancel", "CANCEL", ui::kBottom, {125, 64}, kWide,
+      [confirm] { confirm->setActive(false); }, ui::Kind::Back);
   up->satinaliy = confirm;
   GameObject* cannot = nullptr;
-  GameObject& cbox = modal(s, screen, "UpgradeCannotAfford", "Not enough coins", cannot);
-  ui::button(s, cbox, "UpgradeCannotAffordClose", "OK", ui::kBottom, {0, 50}, {180, 60},
-             [cannot] { cannot->setActive(false); });
+  GameObject& cbox = ui::dialog(s, screen, "UpgradeCannotAfford", "Not enough coins", cannot);
+  ui::button(s, cbox, "UpgradeCannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
+             [cannot] { cannot->setActive(false); }, ui::Kind::Back);
   up->alamazsin = cannot;
   screen.setActive(false);
 
@@ -554,6 +676,18 @@ void buildUpgradeScreen(Garage& g, GameObject& root, GameObject* hud) {
         hud->setActive(false);
         sp->setActive(true);
       });
+}
+
+// Esc on the home screen asks whether to leave the game.
+void buildQuitDialog(Garage& g, GameObject& root) {
+  Scene& s = g.scene;
+  GameObject* quit = nullptr;
+  GameObject& box = ui::dialog(s, root, "QuitPanel", "Leave Sprint Duel?", quit);
+  ui::button(s, box, "QuitConfirm", "LEAVE", ui::kBottom, {-125, 64}, kWide,
+             [&s] { s.engine().requestQuit(); }, ui::Kind::Danger);
+  ui::button(s, box, "QuitCancel", "STAY", ui::kBottom, {125, 64}, kWide,
+             [quit] { quit->setActive(false); }, ui::Kind::Back);
+  quit->setActive(false);
 }
 
 }  // namespace
@@ -577,11 +711,14 @@ void buildGarage(Scene& scene, GameObject& canvasRoot, GameObject& worldRoot) {
 
   // One coin label on top of every garage screen: each script that changes the balance
   // shows it there.
-  GameObject& bar =
-      ui::panel(scene, root, "CoinBar", ui::kTopRight, {-130, -105}, {230, 54}, ui::kPanel, 10);
-  ui::icon(scene, bar, "CoinIcon", "coin", ui::kLeft, {28, 0}, {34, 34}, ui::kAccent);
+  GameObject& bar = ui::panel(scene, root, "CoinBar", ui::kTopRight,
+                              {-(ui::kEdge + 110), ui::kTopRowY}, {220, 64}, ui::kPanel, 10);
+  ui::icon(scene, bar, "CoinIcon", "coin", ui::kLeft, {30, 0}, {34, 34}, ui::kAccent);
   engine::Text& coins =
-      ui::label(scene, bar, "GarageCoins", "0", ui::kCenter, {18, 0}, {170, 48}, 28);
+      ui::label(scene, bar, "GarageCoins", "0", ui::kCenter, {22, 0}, {160, 48}, 28);
+  buildQuitDialog(g, root);
+  GameObject& hosts = *scene.findAny("GarageScripts");
+  scene.createObject("ShopInfo", &hosts).addComponent<ShopInfo>().g = shared;
   g.shop->scoreText = &coins;
   g.reward->scoreText = &coins;
   g.patterns->scoreText = &coins;

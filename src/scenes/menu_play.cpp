@@ -21,26 +21,27 @@ using engine::Scene;
 namespace ui = scenes::ui;
 
 void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game::randomUser& r) {
-  ui::label(scene, match, "MatchTitle", "Find an opponent", ui::kTop, {0, -60}, {800, 70}, 48);
-  ui::label(scene, match, "MatchYou", "You", ui::kTopLeft, {140, -140}, {200, 40}, 24,
-            engine::TextAlign::Left, ui::kDim);
-  r.ismi = &ui::label(scene, match, "MatchPlayerName", "Player", ui::kTopLeft, {140, -180},
-                      {200, 44}, 30, engine::TextAlign::Left);
+  ui::label(scene, match, "MatchYou", "You", ui::kTopLeft, {ui::kEdge + 150, -190}, {300, 34},
+            22, engine::TextAlign::Left, ui::kDim);
+  r.ismi = &ui::label(scene, match, "MatchPlayerName", "Player", ui::kTopLeft,
+                      {ui::kEdge + 150, -226}, {300, 40}, 30, engine::TextAlign::Left);
 
   auto& searching =
-      ui::label(scene, match, "Searching", "Searching for an opponent...", ui::kCenter, {0, 40},
+      ui::label(scene, match, "Searching", "Searching for an opponent...", ui::kCenter, {0, -30},
                 {700, 50}, 32, engine::TextAlign::Center, ui::kDim)
           .gameObject();
   searching.setActive(false);
 
-  auto& tiers = ui::group(scene, match, "TierButtons", ui::kCenter, {0, 150}, {900, 90});
+  auto& tiers = ui::group(scene, match, "TierButtons", ui::kCenter, {0, 70}, {960, ui::kTouch});
   const char* captions[] = {"Rookie 100-600", "Pro 700-950", "Legend 1050-1300"};
   for (int tier = 1; tier <= 3; ++tier) {
     ui::button(scene, tiers, "Tier" + std::to_string(tier), captions[tier - 1], ui::kCenter,
-               {static_cast<float>((tier - 2) * 300), 0}, {280, 80}, [&searching, &r, tier] {
+               {static_cast<float>((tier - 2) * 320), 0}, {300, ui::kTouch},
+               [&searching, &r, tier] {
                  searching.setActive(true);
                  r.PickRandomFromList(tier);
-               });
+               },
+               ui::Kind::Secondary);
   }
 
   auto& found =
@@ -65,35 +66,36 @@ void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game:
     found.setActive(false);
   };
   auto& accept = ui::button(
-      scene, match, "Accept", "Race him", ui::kBottom, {-160, 130}, {280, 76},
+      scene, match, "Accept", "RACE", ui::kBottom, {-160, 164}, {280, ui::kTouch},
       [&r, idle, &match, &venues] {
         r.yeniden();
         idle();
         match.setActive(false);
         venues.setActive(true);
       },
-      ui::kGood);
+      ui::Kind::Primary);
   auto& decline = ui::button(
-      scene, match, "Decline", "Someone else", ui::kBottom, {160, 130}, {280, 76},
-      [&r] { r.declines(); }, ui::kBad);
+      scene, match, "Decline", "SOMEONE ELSE", ui::kBottom, {160, 164}, {280, ui::kTouch},
+      [&r] { r.declines(); }, ui::Kind::Secondary, 24);
   accept.gameObject().setActive(false);
   decline.gameObject().setActive(false);
 
   ui::button(
-      scene, match, "Again", "Other tier", ui::kBottom, {0, 40}, {240, 60},
+      scene, match, "Again", "OTHER TIER", ui::kBottom, {0, ui::kEdge + 44}, {260, ui::kTouch},
       [&r, idle] {
         r.yeniden();
         idle();
       },
-      ui::kPanelLight, 22);
+      ui::Kind::Secondary, 24);
   ui::button(
-      scene, match, "MatchClose", "Back", ui::kTopLeft, {90, -50}, {140, 56},
+      scene, match, "MatchClose", "BACK", ui::kTopLeft, {ui::kEdge + 100, ui::kTopRowY},
+      {200, ui::kTouch},
       [&r, idle, &match] {
         r.yeniden();
         idle();
         match.setActive(false);
       },
-      ui::kPanelLight, 22);
+      ui::Kind::Back, 24);
 
   r.butonlar = &tiers;
   r.searchi = &searching;
@@ -105,7 +107,6 @@ void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game:
 }
 
 void buildVenueChoice(Scene& scene, GameObject& venues, game::opeScenee& flow) {
-  ui::label(scene, venues, "VenueTitle", "Choose a venue", ui::kTop, {0, -60}, {800, 70}, 48);
   auto& chosen = ui::label(scene, venues, "VenueChosen", "No venue chosen", ui::kCenter, {0, -140},
                            {600, 44}, 28, engine::TextAlign::Center, ui::kDim);
   for (int v = 1; v <= kVenueCount; ++v) {
@@ -117,11 +118,11 @@ void buildVenueChoice(Scene& scene, GameObject& venues, game::opeScenee& flow) {
                      chosen.text = venueData(v).name;
                    });
   }
-  ui::button(scene, venues, "OpenVenue", "Race!", ui::kBottom, {0, 110}, {300, 84},
-             [&flow] { flow.sahneAc(); });
+  ui::button(scene, venues, "OpenVenue", "RACE!", ui::kBottom, {0, 110}, {300, ui::kTouch},
+             [&flow] { flow.sahneAc(); }, ui::Kind::Primary, 30);
   ui::button(
-      scene, venues, "VenueClose", "Back", ui::kTopLeft, {90, -50}, {140, 56},
-      [&venues] { venues.setActive(false); }, ui::kPanelLight, 22);
+      scene, venues, "VenueClose", "BACK", ui::kTopLeft, {ui::kEdge + 100, ui::kTopRowY},
+      {200, ui::kTouch}, [&venues] { venues.setActive(false); }, ui::Kind::Back, 24);
 }
 
 void buildAds(Scene& scene, GameObject& root) {
@@ -139,41 +140,29 @@ void buildAds(Scene& scene, GameObject& root) {
   if (!ids.banner.empty()) ads.adbanner = ids.banner;
   if (!ids.interstitial.empty()) ads.adintersia = ids.interstitial;
 
-  auto& bar = ui::group(scene, root, "AdButtons", ui::kBottomLeft, {240, 50}, {460, 60});
-  ui::button(
-      scene, bar, "ShowBanner", "Banner", ui::kLeft, {70, 0}, {140, 56},
-      [&ads] { ads.bannerGoster(); }, ui::kPanelLight, 22);
-  ui::button(
-      scene, bar, "ShowInterstitial", "Ad", ui::kCenter, {0, 0}, {140, 56},
-      [&ads] { ads.intersiaGoster(); }, ui::kPanelLight, 22);
-  ui::button(
-      scene, bar, "AdWatchVideo", "Watch video", ui::kRight, {-70, 0}, {140, 56},
-      [&ads] { ads.ShowAdsRew(); }, ui::kAccentDark, 20);
 }
 
 }  // namespace
 
-void buildPlayScreens(Scene& scene, GameObject& canvasRoot) {
+GameObject& buildPlayScreens(Scene& scene, GameObject& canvasRoot, GameObject* nameParent) {
   auto& scripts = scene.createObject("PlayScripts");
   auto& flow = scripts.addComponent<game::opeScenee>();
   auto& match = scripts.addComponent<game::randomUser>();
 
-  auto& name = ui::label(scene, canvasRoot, "PlayerName", "Player", ui::kTopLeft, {170, -30},
-                         {300, 40}, 26, engine::TextAlign::Left);
+  auto& name = ui::label(scene, nameParent ? *nameParent : canvasRoot, "PlayerName", "Player",
+                         ui::kTopLeft, {ui::kEdge + 150, ui::kTopRowY}, {300, 44}, 28,
+                         engine::TextAlign::Left);
   name.gameObject().addComponent<game::prefsIsim>().ismi = &name;
-
-  // The two screens are modal: made last, they lie over the menu and its buttons.
-  auto& race = ui::button(scene, canvasRoot, "PlayRace", "Race", ui::kBottomRight, {-150, 60},
-                          {240, 76}, {});
   buildAds(scene, canvasRoot);
 
-  auto& matchPanel = ui::fullPanel(scene, canvasRoot, "MatchPanel");
-  auto& venuePanel = ui::fullPanel(scene, canvasRoot, "VenuePanel");
+  // Made last, the two screens lie over the menu; they take every press while they are up.
+  auto& matchPanel = ui::screen(scene, canvasRoot, "MatchPanel", "FIND AN OPPONENT", ui::kPanel, 560);
+  auto& venuePanel = ui::screen(scene, canvasRoot, "VenuePanel", "CHOOSE A VENUE", ui::kPanel, 560);
   buildMatchmaking(scene, matchPanel, venuePanel, match);
   buildVenueChoice(scene, venuePanel, flow);
   matchPanel.setActive(false);
   venuePanel.setActive(false);
-  race.addListener([&matchPanel] { matchPanel.setActive(true); });
+  return matchPanel;
 }
 
 }  // namespace scenes

@@ -4,15 +4,16 @@
 namespace scenes {
 
 // The menu's way to a race and its advertising, under `canvasRoot`:
-// - "PlayerName": the player's stored name (prefsIsim), top left;
-// - "PlayRace": opens "MatchPanel", the matchmaking screen (randomUser): prize tiers
-// "Tier1".."Tier3",
-//   "Searching", the found opponent "FoundPanel" with "PrizePanel", "Accept" (on to the venue
-//   choice), "Decline", "Again" and "MatchClose";
+// - "PlayerName": the player's stored name (prefsIsim), top left of `nameParent` (default the
+//   canvas root);
+// - "MatchPanel", the matchmaking screen (randomUser), returned for the caller to open: prize
+//   tiers "Tier1".."Tier3", "Searching", the found opponent "FoundPanel" with "PrizePanel",
+//   "Accept" (on to the venue choice), "Decline", "Again" and "MatchClose";
 // - "VenuePanel", the venue choice (opeScenee): "Venue1".."Venue8", "OpenVenue", "VenueClose";
-// - "AdButtons": "ShowBanner", "ShowInterstitial", "AdWatchVideo" (Reklam on "Ads").
+// - "Ads", the advertising (Reklam); the controls that ask it for something are the menu's.
 // The video's reward goes to the object named "odul" if the scene already has one (the garage
 // builds it; build it first), otherwise to an odul object made here.
-void buildPlayScreens(engine::Scene& scene, engine::GameObject& canvasRoot);
+engine::GameObject& buildPlayScreens(engine::Scene& scene, engine::GameObject& canvasRoot,
+                                     engine::GameObject* nameParent = nullptr);
 
 }  // namespace scenes

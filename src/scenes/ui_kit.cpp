@@ -1,5 +1,8 @@
 #include "scenes/ui_kit.hpp"
 
+#include "platform/ads/ad_service.hpp"
+#include "platform/input/input.hpp"
+
 namespace scenes::ui {
 
 using engine::RectTransform;
@@ -12,6 +15,20 @@ GameObject& rectObject(Scene& scene, GameObject* parent, std::string name, Vec2 
   return o;
 }
 }  // namespace
+
+Vec4 colorOf(Kind kind) {
+  switch (kind) {
+    case Kind::Primary:
+      return kAccent;
+    case Kind::Secondary:
+      return kPanelLight;
+    case Kind::Back:
+      return {0.24f, 0.27f, 0.34f, 0.98f};
+    case Kind::Danger:
+      return kBad;
+  }
+  return kAccent;
+}
 
 GameObject& canvas(Scene& scene, std::string name) {
   GameObject& o = scene.createObject(std::move(name));
@@ -45,6 +62,24 @@ GameObject& fullPanel(Scene& scene, GameObject& parent, std::string name, Vec4 c
   return o;
 }
 
+GameObject& screen(Scene& scene, GameObject& parent, std::string name, std::string title,
+                   Vec4 color, float titleWidth) {
+  std::string titleName = name + "Title";
+  GameObject& o = fullPanel(scene, parent, std::move(name), color);
+  o.getComponent<engine::Image>()->modal = true;
+  label(scene, o, std::move(titleName), std::move(title), kTop, {0, kTopRowY}, {titleWidth, 70}, 40);
+  return o;
+}
+
+GameObject& dialog(Scene& scene, GameObject& parent, const std::string& name,
+                   const std::string& message, GameObject*& backdrop, Vec2 boxSize) {
+  backdrop = &fullPanel(scene, parent, name, {0, 0, 0, 0.6f});
+  backdrop->getComponent<engine::Image>()->modal = true;
+  GameObject& box = panel(scene, *backdrop, name + "Box", kCenter, {0, 0}, boxSize, kPanelLight);
+  label(scene, box, name + "Message", message, kTop, {0, -60}, {boxSize.x - 40, 70}, 30);
+  return box;
+}
+
 engine::Text& label(Scene& scene, GameObject& parent, std::string name, std::string text,
                     Vec2 anchor, Vec2 pos, Vec2 size, float fontSize, engine::TextAlign align,
                     Vec4 color) {
@@ -76,6 +111,13 @@ engine::Button& button(Scene& scene, GameObject& parent, std::string name, std::
   return b;
 }
 
+engine::Button& button(Scene& scene, GameObject& parent, std::string name, std::string captionText,
+                       Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, Kind kind,
+                       float fontSize) {
+  return button(scene, parent, std::move(name), std::move(captionText), anchor, pos, size,
+                std::move(onClick), colorOf(kind), fontSize);
+}
+
 engine::Text* caption(engine::Button& button) {
   return button.gameObject().getComponentInChildren<engine::Text>(true);
 }
@@ -101,6 +143,26 @@ engine::Image& icon(Scene& scene, GameObject& parent, std::string name, std::str
   img.color = color;
   img.raycastTarget = false;
   return img;
+}
+
+engine::Button* BackKey::current() const {
+  for (engine::Button* b : backs)
+    if (b && b->isActiveAndEnabled() && b->interactable &&
+        engine::UiSystem::reachable(scene(), b->gameObject()))
+      return b;
+  return nullptr;
+}
+
+void BackKey::update() {
+  if (!input().getKeyDown(engine::Key::Escape)) return;
+  if (ads().overlay().kind != engine::ads::Overlay::Kind::None) {
+    ads().closeOverlay();
+    return;
+  }
+  if (engine::Button* b = current())
+    b->click();
+  else if (atHome)
+    atHome();
 }
 
 }  // namespace scenes::ui

@@ -3,6 +3,9 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
+#include "platform/core/object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -23,6 +26,24 @@ inline constexpr Vec4 kBad{0.80f, 0.18f, 0.18f, 1.0f};
 inline constexpr Vec4 kText{0.96f, 0.96f, 0.98f, 1.0f};
 inline constexpr Vec4 kDim{0.65f, 0.68f, 0.75f, 1.0f};
 inline constexpr Vec4 kClear{0, 0, 0, 0};
+
+// The one visual language of the buttons: the colour says what kind of action it is.
+enum class Kind {
+  Primary,    // the main step forward on a screen (buy, race, confirm)
+  Secondary,  // everything else that acts
+  Back,       // closes the screen or dialog it is on
+  Danger,     // gives something up (cancel a purchase, leave the game)
+};
+Vec4 colorOf(Kind kind);
+
+// Canvas rules every screen keeps: touch targets at least kTouch square, kEdge clear of the
+// canvas edges, and the top kBannerStrip left to the advertising banner (the desktop draws it
+// there, 56 units high over the whole width).
+inline constexpr float kTouch = 88;
+inline constexpr float kEdge = 24;
+inline constexpr float kBannerStrip = 56;
+// The first row of a screen's controls: its centre, for a row kTouch high, below the strip.
+inline constexpr float kTopRowY = -(kBannerStrip + 12 + kTouch / 2);
 
 // Anchor points of the parent rect.
 inline constexpr Vec2 kCenter{0.5f, 0.5f};
@@ -49,6 +70,13 @@ GameObject& panel(Scene& scene, GameObject& parent, std::string name, Vec2 ancho
                   Vec2 size, Vec4 color = kPanel, float cornerRadius = 12);
 // A panel over the whole parent (a modal backdrop or a screen).
 GameObject& fullPanel(Scene& scene, GameObject& parent, std::string name, Vec4 color = kPanel);
+// A screen over the whole parent that takes every press while it is up, with its title.
+GameObject& screen(Scene& scene, GameObject& parent, std::string name, std::string title,
+                   Vec4 color = {0.05f, 0.06f, 0.09f, 0.97f}, float titleWidth = 360);
+// A dialog: a dimmed backdrop over the canvas that takes every press, a box in the middle with
+// the message; returns the box. `backdrop` is the object to switch on and off.
+GameObject& dialog(Scene& scene, GameObject& parent, const std::string& name,
+                   const std::string& message, GameObject*& backdrop, Vec2 boxSize = {600, 300});
 
 engine::Text& label(Scene& scene, GameObject& parent, std::string name, std::string text,
                     Vec2 anchor, Vec2 pos, Vec2 size, float fontSize = 28,
@@ -58,6 +86,9 @@ engine::Text& label(Scene& scene, GameObject& parent, std::string name, std::str
 engine::Button& button(Scene& scene, GameObject& parent, std::string name, std::string caption,
                        Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick,
                        Vec4 color = kAccent, float fontSize = 26);
+engine::Button& button(Scene& scene, GameObject& parent, std::string name, std::string caption,
+                       Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, Kind kind,
+                       float fontSize = 26);
 // The caption label of a button made above.
 engine::Text* caption(engine::Button& button);
 
@@ -68,5 +99,19 @@ engine::InputField& inputField(Scene& scene, GameObject& parent, std::string nam
 // An image with a named icon the front end draws ("lock", "coin", "check", "arrow_left" ...).
 engine::Image& icon(Scene& scene, GameObject& parent, std::string name, std::string iconName,
                     Vec2 anchor, Vec2 pos, Vec2 size, Vec4 color = kText);
+
+// Esc (and a controller's B) as the way back: it presses the first of `backs` that a player
+// could press now (active, interactable, not behind a dialog), so list them topmost first:
+// dialogs, then panels, then screens. An advertisement on screen takes Esc first and closes.
+// With no back control up, `atHome` runs (if set).
+class BackKey : public engine::Script {
+ public:
+  std::vector<engine::Button*> backs;
+  std::function<void()> atHome;
+
+  void update() override;
+  // What Esc would press now, or nullptr.
+  engine::Button* current() const;
+};
 
 }  // namespace scenes::ui

@@ -12,6 +12,7 @@ Engine::Engine(BuildList buildList, EngineOptions options)
   log_.setVerbose(options.verbose);
   screen_.width = options.screenWidth;
   screen_.height = options.screenHeight;
+  devTools_ = options.devTools;
   ads_ = ads::makeOfflineAdService(*this);
 }
 

@@ -28,6 +28,9 @@ struct EngineOptions {
   bool verbose = false;
   int screenWidth = 1280;
   int screenHeight = 720;
+  // Testers' conveniences in the scenes (the upgrade screen's add-coins control); never in a
+  // player's game.
+  bool devTools = false;
 };
 
 // The size of the surface the game is shown on, in pixels.
@@ -68,6 +71,7 @@ class Engine {
   ads::AdService& ads() { return *ads_; }
   void setAds(std::unique_ptr<ads::AdService> service);
   Screen& screen() { return screen_; }
+  bool devTools() const { return devTools_; }
   Scene* activeScene() { return scenes_.activeScene(); }
 
   void requestQuit() { quit_ = true; }
@@ -96,6 +100,7 @@ class Engine {
   bool firstFrame_ = true;
   std::string lastSaveError_;
   std::atomic<bool> quit_{false};
+  bool devTools_ = false;
 };
 
 }  // namespace engine

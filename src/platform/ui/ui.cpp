@@ -94,10 +94,38 @@ InputField* inputFieldOf(GameObject* obj) {
   return nullptr;
 }
 
+namespace {
+bool isModal(const GameObject& o) {
+  auto* img = o.getComponent<Image>();
+  return img && img->modal && img->enabled();
+}
+bool inside(const GameObject& o, const GameObject& root) {
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->gameObject() == &root) return true;
+  return false;
+}
+}  // namespace
+
+GameObject* UiSystem::topModal(const Scene& scene) {
+  auto order = drawOrder(scene);
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if (isModal(**it)) return *it;
+  return nullptr;
+}
+
+bool UiSystem::reachable(const Scene& scene, const GameObject& obj) {
+  GameObject* modal = topModal(scene);
+  return !modal || inside(obj, *modal);
+}
+
 GameObject* UiSystem::hitTest(const Scene& scene, Vec2 p) {
   auto order = drawOrder(scene);
+  GameObject* modal = nullptr;
+  for (auto it = order.rbegin(); it != order.rend() && !modal; ++it)
+    if (isModal(**it)) modal = *it;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* o = *it;
+    if (modal && !inside(*o, *modal)) continue;
     auto* rt = o->getComponent<RectTransform>();
     if (!rt->rect().contains(p)) continue;
     auto* b = o->getComponent<Button>();
@@ -134,7 +162,7 @@ void UiSystem::dispatch(Scene& scene, const Input& input, const Screen& screen) 
   auto queued = std::move(queued_);
   queued_.clear();
   for (Button* b : queued)
-    if (b->isActiveAndEnabled() && b->interactable) b->click();
+    if (b->isActiveAndEnabled() && b->interactable && reachable(scene, b->gameObject())) b->click();
 
   if (input.getMouseButtonDown(0)) {
     GameObject* hit = hitTest(scene, screenToCanvas(input.mousePosition(), screen));

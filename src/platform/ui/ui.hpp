@@ -62,6 +62,9 @@ class Image : public Behaviour {
   float cornerRadius = 0;  // canvas units
   std::string icon;        // a named icon the front end draws inside ("lock", "arrow_left" ...)
   bool raycastTarget = true;  // blocks clicks on what lies below
+  // A dialog: while the topmost active modal image is up, presses and queued clicks reach
+  // only what lies inside its object; everything else on the canvas takes none.
+  bool modal = false;
 };
 
 class Button : public Behaviour {
@@ -115,7 +118,12 @@ class UiSystem {
 
   // Topmost element under a canvas point that takes clicks: a button, an input field, or
   // a raycast-target image that blocks what is below (nullptr if none).
+  // Presses outside the topmost active modal panel go nowhere.
   static GameObject* hitTest(const Scene& scene, Vec2 canvasPoint);
+  // The topmost active modal panel (the last in drawing order), or nullptr.
+  static GameObject* topModal(const Scene& scene);
+  // Whether a press may reach `obj`: no modal is up, or `obj` lies inside the topmost one.
+  static bool reachable(const Scene& scene, const GameObject& obj);
   // Every active UI object in drawing order (parents before children, creation order).
   static std::vector<GameObject*> drawOrder(const Scene& scene);
   InputField* focusedField(const Scene& scene) const;

@@ -123,3 +123,43 @@ TEST(Input, SnapshotAxesTouchAndFire1) {
   EXPECT_EQ(in.touchCount(), 1);  // finger 6 stays
   EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Stationary);
 }
+
+TEST(Ui, AModalPanelTakesEveryPressFromWhatIsOutsideIt) {
+  int behind = 0, onTop = 0, inDialog = 0;
+  TestGame g([&](Scene& s) {
+    rect(s, "behind", {100, 100}, {200, 100}).addComponent<Button>().addListener([&] { ++behind; });
+    GameObject& dialog = rect(s, "dialog", {600, 300}, {300, 200});
+    dialog.addComponent<Image>().modal = true;
+    rect(s, "ok", {0, 0}, {100, 50}, &dialog).addComponent<Button>().addListener([&] {
+      ++inDialog;
+    });
+    // Drawn after the dialog and outside it: above it on screen, yet still behind it for presses.
+    rect(s, "later", {1000, 600}, {100, 50}).addComponent<Button>().addListener([&] { ++onTop; });
+  });
+  auto& in = g.engine.input();
+  auto tap = [&](Vec2 p) {
+    in.pointerMove(p);
+    in.pointerButton(0, true);
+    g.frames(1);
+    in.pointerButton(0, false);
+    g.frames(1);
+  };
+  auto queued = [&](const char* name) {
+    g.engine.ui().queueClick(*g.object(name).getComponent<Button>());
+    g.frames(1);
+  };
+  tap({150, 150});
+  tap({1050, 620});
+  queued("behind");
+  queued("later");
+  EXPECT_EQ(behind + onTop, 0);
+  tap({650, 320});
+  queued("ok");
+  EXPECT_EQ(inDialog, 2);
+  // The dialog closed: everything takes presses again.
+  g.object("dialog").setActive(false);
+  tap({150, 150});
+  queued("later");
+  EXPECT_EQ(behind, 1);
+  EXPECT_EQ(onTop, 1);
+}
