@@ -48,7 +48,7 @@ void resetQuitSignal() {
 
 std::string usage() {
   return "usage: sprintduel [--data-dir DIR] [--seed N] [--scene NAME|INDEX] [--size WxH]\n"
-         "                  [--fullscreen] [--verbose]\n"
+         "                  [--fullscreen] [--verbose] [--dev]\n"
          "       sprintduel --headless [--script FILE] [--frames N | --seconds S] [--dt S]\n"
          "                  [--dump-state FILE]\n"
          "       sprintduel --screenshot FILE [--frames N] [--script FILE]\n"
@@ -64,6 +64,7 @@ std::string usage() {
          "  --size WxH          window or screen size in pixels (default 1280x720)\n"
          "  --fullscreen        play in full screen\n"
          "  --verbose           debug lines on stderr too\n"
+         "  --dev               testers' conveniences (the upgrade screen's +200 coins)\n"
          "  --headless          run without a window, 1/60 s per frame unless --dt S\n"
          "  --script FILE       drive the headless run (or the frames of a screenshot) with a\n"
          "                      script\n"
@@ -162,6 +163,9 @@ struct ArgParser {
       } else if (flag == "--verbose") {
         if (!noValue()) return false;
         o.verbose = true;
+      } else if (flag == "--dev") {
+        if (!noValue()) return false;
+        o.dev = true;
       } else if (flag == "--headless") {
         if (!noValue() || !mode(CliOptions::Mode::Headless, flag)) return false;
       } else if (flag == "--script") {
@@ -439,6 +443,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   engine::EngineOptions eo;
   eo.seed = o.seed ? *o.seed : clockSeed();
   eo.verbose = o.verbose;
+  eo.devTools = o.dev;
   if (o.width) {
     eo.screenWidth = *o.width;
     eo.screenHeight = *o.height;

@@ -35,6 +35,7 @@ struct CliOptions {
   std::optional<int> width, height;
   bool fullscreen = false;
   bool verbose = false;
+  bool dev = false;  // testers' conveniences in the game
 
   // --headless
   std::string script;

@@ -151,7 +151,7 @@ class ShopInfo : public engine::Script {
     const std::string top = engine::formatFloat(std::round(f.topSpeedKmh)) + " km/h";
     const std::string sprint = f.zeroTo100s < 0 ? "-" : oneDecimal(f.zeroTo100s) + " s";
     setText("ShopVehicleName", spec.title);
-    setText("ShopStatus", now.selected ? "SELECTED FOR RACING"
+    setText("ShopStatus", now.selected && now.owned ? "SELECTED FOR RACING"
                           : now.owned  ? "OWNED"
                                        : "NOT OWNED");
     setText("ShopPower", stat("Power", power));

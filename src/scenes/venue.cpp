@@ -1,5 +1,7 @@
 #include "scenes/venue.hpp"
 
+#include "scenes/menu_patterns.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -112,6 +114,7 @@ Car car(Scene& s, const std::string& name, const char* tag, const char* collider
   col.addComponent<engine::BoxCollider>().size = {1.8f, 1.3f, kCarLength};
   VehicleModel model = buildVehicleModel(s, &root, index, name + "Model");
   addCarEffects(s, root, c, model);
+  if (!ai) applySavedPattern(s, *model.body, index);  // the pattern put on it in the garage
   root.setActive(false);
   return {&root, &c, model};
 }

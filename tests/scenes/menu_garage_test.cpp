@@ -59,7 +59,7 @@ TEST(MenuGarageTest, EveryListedControlIsAButton) {
                                     "ShopBuy",
                                     "ShopSelect",
                                     "ShopCustomise",
-                                    "ShopPlay",
+                                    "PlayRace",
                                     "ShopUpgrades",
                                     "ShopFreeCoins",
                                     "BuyConfirm",
@@ -77,9 +77,14 @@ TEST(MenuGarageTest, EveryListedControlIsAButton) {
                                     "UpgradeConfirm",
                                     "UpgradeCancel",
                                     "UpgradeCannotAffordClose",
-                                    "AddCoins",
+                                    "PatternNone",
+                                    "QuitConfirm",
+                                    "QuitCancel",
                                     "UpgradeBack"};
-  for (int n = 1; n <= 16; ++n) names.push_back("PatternLock" + std::to_string(n));
+  for (int n = 1; n <= 16; ++n) {
+    names.push_back("PatternLock" + std::to_string(n));
+    names.push_back("PatternOpen" + std::to_string(n));
+  }
   for (int n = 1; n <= 5; ++n) names.push_back("UpgradeBuy" + std::to_string(n));
   for (int k = 1; k <= 20; ++k) {
     const std::string s = std::to_string(k);
@@ -119,7 +124,7 @@ TEST(MenuGarageTest, FirstRunBuysSelectsAndStepsThroughTheCatalogue) {
   gs.click("ShopPrev");
   gs.click("ShopSelect");
   EXPECT_EQ(gs.store().getInt(keys::secili), 0);
-  EXPECT_TRUE(gs.visible("ShopPlay"));
+  EXPECT_TRUE(gs.visible("PlayRace"));
   EXPECT_FALSE(gs.visible("Ibreler"));
 }
 
@@ -200,8 +205,8 @@ TEST(MenuGarageTest, UpgradeScreenBuysAndAddsCoins) {
   gs.click("UpgradeBuy2");
   EXPECT_TRUE(gs.visible("UpgradeCannotAfford"));
   gs.click("UpgradeCannotAffordClose");
-  gs.click("AddCoins");
-  EXPECT_EQ(gs.text("GarageCoins"), "8000");
+  gs.store().setFloat(keys::scor, 8000);  // the screen reads the balance every frame
+  gs.g.frames(1);
   gs.click("UpgradeBuy2");
   EXPECT_TRUE(gs.visible("UpgradeConfirmPanel"));
   gs.click("UpgradeConfirm");

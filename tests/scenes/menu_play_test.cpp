@@ -67,7 +67,7 @@ TEST(MenuPlayScreens, VenueButtonsStoreTheirNumberAndOpenOpensIt) {
 
 TEST(MenuPlayScreens, MatchmakingFromTierToVenueChoice) {
   Menu m;
-  m.click("PlayRace");
+  m.g.object("MatchPanel").setActive(true);  // the garage's race control does this
   ASSERT_TRUE(m.shown("MatchPanel"));
   for (const char* hidden : {"Searching", "FoundPanel", "PrizePanel", "Accept", "Decline"})
     EXPECT_FALSE(m.shown(hidden)) << hidden;
@@ -91,7 +91,7 @@ TEST(MenuPlayScreens, MatchmakingFromTierToVenueChoice) {
   EXPECT_TRUE(m.shown("VenuePanel"));
   EXPECT_EQ(m.g.engine.store().getInt("Randomprcie"), prize) << "declining kept the prize";
   m.click("VenueClose");
-  m.click("PlayRace");
+  m.g.object("MatchPanel").setActive(true);
   EXPECT_FALSE(m.shown("FoundPanel")) << "the screen comes back idle";
   EXPECT_FALSE(m.shown("Searching"));
 }
@@ -106,7 +106,7 @@ TEST(MenuPlayScreens, PlayerNameLabelsShowTheStoredName) {
   EXPECT_EQ(m.text("MatchPlayerName"), "Deniz");
 }
 
-TEST(MenuPlayScreens, AdButtonsAndTheRewardGoesToTheGaragesOdul) {
+TEST(MenuPlayScreens, TheVideosRewardGoesToTheGaragesOdul) {
   for (bool garage : {true, false}) {
     SCOPED_TRACE(garage);
     Menu m(garage);
@@ -114,12 +114,10 @@ TEST(MenuPlayScreens, AdButtonsAndTheRewardGoesToTheGaragesOdul) {
                                      [](auto& o) { return o->name() == "odul"; });
     EXPECT_EQ(odulObjects, 1);
     EXPECT_EQ(m.g.object("Ads").getComponent<game::Reklam>()->odulVerecek, &m.g.object("odul"));
-    m.click("ShowBanner");
-    EXPECT_TRUE(m.g.engine.ads().bannerShown());
-    m.click("ShowInterstitial");
-    EXPECT_EQ(m.g.engine.ads().overlay().kind, Overlay::Kind::Interstitial);
-    m.g.engine.ads().closeOverlay();
-    m.click("AdWatchVideo");
+    EXPECT_EQ(m.g.scene().findAny("AdButtons"), nullptr) << "no control named for the plumbing";
+    m.g.frames(1);
+    m.g.object("Ads").getComponent<game::Reklam>()->ShowAdsRew();
+    m.g.frames(1);
     EXPECT_EQ(m.g.engine.ads().overlay().kind, Overlay::Kind::RewardedVideo);
     m.g.frames(70);
     EXPECT_EQ(m.g.engine.store().getFloat("scor"), 250.0f);

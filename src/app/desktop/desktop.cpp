@@ -32,28 +32,6 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The scenes shown so far, for Esc: it goes back to the one before. A scene seen again cuts
-// the history back to it, so going round the game's loop doesn't grow it.
-class SceneHistory {
- public:
-  void saw(const std::string& name) {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) {
-        names_.resize(i + 1);
-        return;
-      }
-    names_.push_back(name);
-  }
-  std::optional<std::string> back() {
-    if (names_.size() < 2) return std::nullopt;
-    names_.pop_back();
-    return names_.back();
-  }
-
- private:
-  std::vector<std::string> names_;
-};
-
 // Everything that lives while the window is open, torn down before SDL goes.
 struct Session {
   GlWindow window;
@@ -157,7 +135,6 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
     desktop::InputFeeder feeder(engine.input());
     desktop::ParticleSimulator particles;
     desktop::FrameReport report;
-    SceneHistory history;
     desktop::PixelRect closeButton;
     const engine::Scene* seenScene = nullptr;
     double seenSinceLoad = 0;
@@ -196,12 +173,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
         if (auto p = feeder.takeBlockedPress(); p && closeButton.contains(*p))
           engine.ads().closeOverlay();
       }
-      if (feeder.takeEscape()) {
-        if (overlayUp)
-          engine.ads().closeOverlay();
-        else if (auto prev = history.back())
-          engine.scenes().loadScene(*prev);
-      }
+      // Esc reaches the scene, whose back control takes it; under an overlay it closes that.
+      if (feeder.takeEscape() && overlayUp) engine.ads().closeOverlay();
 
       // Typed text only while a field has the focus (the on-screen keyboard, where there is one).
       engine::Scene* before = engine.activeScene();
@@ -221,7 +194,6 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       engine::Scene* scene = engine.activeScene();
       if (scene != seenScene || (scene && engine.time().timeSinceSceneLoad < seenSinceLoad)) {
         particles.clear();
-        if (scene) history.saw(scene->name());
       }
       seenScene = scene;
       seenSinceLoad = engine.time().timeSinceSceneLoad;

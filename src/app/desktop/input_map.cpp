@@ -108,8 +108,12 @@ void InputFeeder::setKey(Key k, bool down, bool fromPad) {
   (fromPad ? pad_ : keyboard_)[i] = down;
   bool now = keyboard_[i] || pad_[i];
   if (now && !was) {
-    if (k == Key::Escape) escape_ = true;
     if (k == Key::F11) fullscreen_ = true;
+    // Under an overlay Esc is the overlay's alone; otherwise the scene's way back.
+    if (k == Key::Escape && blocked_) {
+      escape_ = true;
+      return;
+    }
   }
   if (now != was) input_->key(k, now);
 }

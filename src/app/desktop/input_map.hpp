@@ -41,7 +41,8 @@ class InputFeeder {
 
   void handle(const SDL_Event& e);
 
-  // Asked for by keys this frame, for the front end itself.
+  // Asked for by keys this frame, for the front end itself (Esc only while the pointer is
+  // blocked by an overlay; otherwise it goes to the scene like any key).
   bool takeEscape();
   bool takeFullscreenToggle();
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/menu/user_names.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
@@ -17,7 +18,7 @@ void giris::start() {
     loadingSecreen->setActive(false);
     return;
   }
-  userNames.assign(1, store().getString(keys::User(usersCount - 1), ""));
+  readUserNames(store(), usersCount, userNames);
   sceneManager().loadScene("1");
   loadingSecreen->setActive(true);
 }

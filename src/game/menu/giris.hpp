@@ -20,8 +20,7 @@ class giris : public engine::Script {
  private:
   int32_t usersCount = 0;
   int32_t speed = 1;
-  // Only the highest-index name is kept: that is the one every reader shows, and a huge stored
-  // count must not turn into an allocation of that size.
+  // The stored names, in index order; a huge count is not an allocation of that size.
   std::vector<std::string> userNames;
   std::string ismim;  // never used
 

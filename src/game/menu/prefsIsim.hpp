@@ -18,7 +18,7 @@ class prefsIsim : public engine::Script {
 
  private:
   int32_t usersCount = 0;
-  // Only the highest-index name, the one shown; a huge stored count must not allocate.
+  // The stored names, in index order; a huge count is not an allocation of that size.
   std::vector<std::string> userNames;
 
  public:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/menu/user_names.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -67,9 +68,8 @@ void randomUser::start() {
   prce->setActive(false);
   ok->setActive(false);
   if (usersCount >= 1) {
-    // The label ends with the last name whatever came before it, so that one is all we read.
-    userNames.assign(1, store().getString(keys::User(usersCount - 1), ""));
-    ismi->text = userNames[0];
+    ismi->text = readUserNames(store(), usersCount, userNames,
+                               [this](const std::string& name) { ismi->text = name; });
   }
 }
 

@@ -1,5 +1,6 @@
 #include "game/race/startTimer.hpp"
 
+#include "game/menu/user_names.hpp"
 #include "game/state/keys.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/number_text.hpp"
@@ -51,7 +52,7 @@ void startTimer::start() {
 void startTimer::update() {
   usersCount = store().getInt(keys::UsersCount, 0);
   if (usersCount >= 1) {
-    userNames = store().getString(keys::User(usersCount - 1), "");
+    userNames = readUserNames(store(), usersCount, nameList_);
     if (playerText) playerText->text = userNames;
   }
   if (enemyText) enemyText->text = store().getString(keys::RandomName, "");

@@ -2,6 +2,7 @@
 // The ten-second start countdown: names, the number, the timed switches of the last seconds,
 // the opponent's engine held off until 2.5 s are left, and the end state once.
 #include <string>
+#include <vector>
 
 #include "platform/core/object.hpp"
 
@@ -47,9 +48,10 @@ class startTimer : public engine::Script {
 
  private:
   int usersCount = 0;
-  // Only the name of the highest index is shown, so only that one is read: a huge stored
-  // count costs one read, not an array of that size every frame.
+  // The name shown, of the highest index; the stored names read on the way go to nameList_
+  // (a huge count costs what the stored names cost).
   std::string userNames;
+  std::vector<std::string> nameList_;
 
  public:
   engine::GameObject* gerisayim = nullptr;

@@ -158,6 +158,27 @@ std::optional<PrefValue> PrefStore::find(std::string_view key) const {
   return it->second.value;
 }
 
+std::vector<int32_t> PrefStore::storedIndices(std::string_view prefix, int32_t below) const {
+  std::vector<int32_t> out;
+  for (const auto& [key, entry] : values_) {
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string_view digits = std::string_view(key).substr(prefix.size());
+    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) continue;
+    int64_t n = 0;
+    bool ok = true;
+    for (char c : digits) {
+      if (c < '0' || c > '9') {
+        ok = false;
+        break;
+      }
+      n = n * 10 + (c - '0');
+    }
+    if (ok && n < below) out.push_back(static_cast<int32_t>(n));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::vector<std::pair<std::string, PrefValue>> PrefStore::entries() const {
   std::vector<std::pair<std::string, PrefValue>> out;
   out.reserve(values_.size());

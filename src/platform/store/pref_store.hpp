@@ -66,6 +66,9 @@ class PrefStore {
 
   std::optional<PrefValue> find(std::string_view key) const;       // the stored value, any type
   std::vector<std::pair<std::string, PrefValue>> entries() const;  // every key, sorted by key
+  // The indices i in 0..below-1, ascending, whose key `prefix` + i in decimal (no leading
+  // zeros) is stored, of any type. Costs what the stored keys cost, whatever `below` is.
+  std::vector<int32_t> storedIndices(std::string_view prefix, int32_t below) const;
 
   // Blocks until every write made before the call is committed (no-op in memory). A commit in
   // WAL mode with synchronous=NORMAL survives a crash of the process; a power cut may lose the

@@ -1,0 +1,96 @@
+#pragma once
+// The whole game's engine started in a scene of its own choosing, for tests that press the
+// menu's and the entry's controls by name as a player would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ads/offline_network.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/ui.hpp"
+#include "scenes/build_list.hpp"
+
+namespace menu_test {
+
+struct Options {
+  bool dev = false;
+  std::optional<std::filesystem::path> saveDir;  // a save on disk; memory only without
+  std::function<void(engine::PrefStore&)> prefs;  // before the first scene is built
+  std::string scene = "1";
+};
+
+struct MenuGame {
+  explicit MenuGame(Options o = {}) : engine(scenes::gameBuildList(), options(o)) {
+    engine::ads::AdSettings ads;
+    ads.loadDelay = 0;
+    ads.videoLength = 1;
+    engine.setAds(std::make_unique<engine::ads::OfflineAdService>(engine, ads));
+    if (o.saveDir) engine.openSave(*o.saveDir);
+    if (o.prefs) o.prefs(engine.store());
+    engine.loadSceneNow(o.scene);
+    frames(1);
+  }
+  ~MenuGame() { engine.shutdown(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
+  }
+  engine::Scene& scene() { return *engine.activeScene(); }
+  std::string sceneName() { return engine.scenes().activeSceneName(); }
+  engine::GameObject* find(const std::string& name) { return scene().findAny(name); }
+  engine::GameObject& object(const std::string& name) {
+    engine::GameObject* o = find(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  }
+  bool visible(const std::string& name) {
+    engine::GameObject* o = find(name);
+    return o && o->activeInHierarchy();
+  }
+  std::string text(const std::string& name) {
+    auto* t = object(name).getComponent<engine::Text>();
+    return t ? t->text : std::string();
+  }
+  // A player's tap on the middle of the control, wherever it is on screen.
+  void tap(const std::string& name) {
+    auto* rt = object(name).getComponent<engine::RectTransform>();
+    ASSERT_NE(rt, nullptr) << name;
+    engine::Vec2 p = engine::UiSystem::canvasToScreen(rt->rect().center(), engine.screen());
+    engine.input().pointerMove(p);
+    engine.input().pointerButton(0, true);
+    frames(1);
+    engine.input().pointerButton(0, false);
+    frames(1);
+  }
+  // A click on a control that is on screen, as the headless `click` gives it.
+  void click(const std::string& name) {
+    auto* b = object(name).getComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isActiveAndEnabled()) << name << " is not on screen";
+    engine.ui().queueClick(*b);
+    frames(1);
+  }
+  void key(engine::Key k) {
+    engine.input().key(k, true);
+    frames(1);
+    engine.input().key(k, false);
+    frames(1);
+  }
+  engine::PrefStore& store() { return engine.store(); }
+
+  engine::Engine engine;
+
+ private:
+  static engine::EngineOptions options(const Options& o) {
+    engine::EngineOptions e;
+    e.devTools = o.dev;
+    return e;
+  }
+};
+
+}  // namespace menu_test
