@@ -1,5 +1,6 @@
 #include "scenes/menu_showroom.hpp"
 
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/effects/depth_of_field.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render.hpp"
+#include "scenes/menu_patterns.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
 
@@ -73,6 +75,7 @@ void buildShowroom(Scene& scene, GameObject& root) {
     // Names of the garage's contract ("Body6", "well6") stay unique to the garage.
     m.body->setName("ShowroomBody" + std::to_string(i + 1));
     m.wheels->setName("ShowroomWheels" + std::to_string(i + 1));
+    applySavedPattern(scene, *m.body, kShown[i]);
     m.root->setTag("Player");
     m.root->setLayer(kTargetLayer);
     m.root->transform().setLocalPosition(at);

@@ -1,6 +1,5 @@
 #include "scenes/venue.hpp"
 
-#include "scenes/menu_patterns.hpp"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +29,7 @@
 #include "platform/vehicle/ai_driver.hpp"
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
+#include "scenes/menu_patterns.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/venue_props.hpp"
 #include "scenes/venue_world.hpp"
