@@ -31,7 +31,7 @@ void buildEntry(engine::Scene& scene) {
 
   auto& root = ui::canvas(scene);
   ui::fullPanel(scene, root, "Backdrop", ui::kPanel);
-  ui::label(scene, root, "Title", "Sprint Duel", ui::kTop, {0, -130}, {900, 110}, 84);
+  ui::label(scene, root, "Title", "Sprint Duel", ui::kTop, {0, -130}, {900, 120}, 84);
 
   // The form, left as it is on the first start.
   auto& form =
@@ -43,7 +43,7 @@ void buildEntry(engine::Scene& scene) {
 
   // Over the form: shown when a name is already stored and the menu is on its way.
   auto& loading = ui::fullPanel(scene, root, "LoadingScreen", {0.04f, 0.05f, 0.08f, 1});
-  ui::label(scene, loading, "LoadingTitle", "Sprint Duel", ui::kTop, {0, -130}, {900, 110}, 84);
+  ui::label(scene, loading, "LoadingTitle", "Sprint Duel", ui::kTop, {0, -130}, {900, 120}, 84);
   ui::label(scene, loading, "LoadingText", "Loading...", ui::kCenter, {0, -140}, {600, 50}, 32,
             engine::TextAlign::Center, ui::kDim);
 

@@ -191,9 +191,11 @@ engine::Button& smallButton(Scene& s, GameObject& parent, std::string name, std:
   return b;
 }
 
-// A finish's name as a swatch caption: "Wheel Gold" -> "Gold", "<title> Factory" -> "Factory".
+// A finish's name as a swatch caption: "Wheel Gold" -> "Gold", "<title> Factory" -> "Factory",
+// "Matte Grey" -> "Matte".
 std::string swatchName(const std::string& name) {
   if (name.rfind("Wheel ", 0) == 0) return name.substr(6);
+  if (name.rfind("Matte ", 0) == 0) return "Matte";
   const std::string factory = " Factory";
   if (name.size() > factory.size() &&
       name.compare(name.size() - factory.size(), factory.size(), factory) == 0)

@@ -140,7 +140,7 @@ void buildShowroom(Scene& scene, GameObject& root) {
 
   // The paint row: each button puts one finish on every display vehicle.
   GameObject& ui = ui::fill(scene, root, "ShowroomUi");
-  GameObject& row = ui::group(scene, ui, "ShowroomPaintRow", ui::kBottom, {0, 70}, {900, 80});
+  GameObject& row = ui::group(scene, ui, "ShowroomPaintRow", ui::kBottom, {0, ui::kEdge + ui::kTouch / 2}, {900, ui::kTouch});
   struct Swatch {
     const char* name;
     int finish;  // index into bodyFinishes
@@ -157,7 +157,7 @@ void buildShowroom(Scene& scene, GameObject& root) {
     const Swatch& s = kSwatches[i];
     float x = (static_cast<float>(i) - 2) * spacing;
     engine::Button& b = ui::button(scene, row, std::string("ShowroomPaint") + s.name, s.name,
-                                   ui::kCenter, {x, 0}, {150, 64}, {}, s.color, 22);
+                                   ui::kCenter, {x, 0}, {150, ui::kTouch}, {}, s.color, 22);
     if (s.finish == 7) ui::caption(b)->color = {0.1f, 0.1f, 0.1f, 1};
     auto& paint = b.gameObject().addComponent<game::Buttons>();
     paint.Mat = finishes.at(static_cast<size_t>(s.finish));

@@ -23,31 +23,11 @@ namespace keys = game::keys;
 using engine::GameObject;
 using engine::Key;
 using menu_test::MenuGame;
+using menu_test::follow;
 using menu_test::Options;
-
-// A way to a screen: the keys stored first, then the controls pressed.
-struct Path {
-  std::string name;
-  std::function<void(engine::PrefStore&)> prefs;
-  std::vector<std::string> clicks;
-};
-
-void follow(MenuGame& m, const Path& p) {
-  for (const std::string& c : p.clicks) {
-    if (c == "esc")
-      m.key(Key::Escape);
-    else
-      m.click(c);
-  }
-}
-
-void ownFirst(engine::PrefStore& st) { st.setInt(keys::Moto(0), 1); }
-
-Options withPrefs(std::function<void(engine::PrefStore&)> prefs) {
-  Options o;
-  o.prefs = std::move(prefs);
-  return o;
-}
+using menu_test::ownFirst;
+using menu_test::Path;
+using menu_test::withPrefs;
 
 bool inside(const GameObject& o, const GameObject& root) {
   for (const engine::Transform* t = &o.transform(); t; t = t->parent())

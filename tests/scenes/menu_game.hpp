@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "game/state/keys.hpp"
 #include "platform/ads/offline_network.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input.hpp"
@@ -92,5 +94,66 @@ struct MenuGame {
     return e;
   }
 };
+
+// A way to a screen: the keys stored first, then the controls pressed ("esc" for the key,
+// "wait N" for N frames).
+struct Path {
+  std::string name;
+  std::function<void(engine::PrefStore&)> prefs;
+  std::vector<std::string> clicks;
+};
+
+inline void follow(MenuGame& m, const Path& p) {
+  for (const std::string& c : p.clicks) {
+    if (c == "esc")
+      m.key(engine::Key::Escape);
+    else if (c.rfind("wait ", 0) == 0)
+      m.frames(std::stoi(c.substr(5)));
+    else
+      m.click(c);
+  }
+}
+
+inline Options withPrefs(std::function<void(engine::PrefStore&)> prefs) {
+  Options o;
+  o.prefs = std::move(prefs);
+  return o;
+}
+
+inline void ownFirst(engine::PrefStore& st) { st.setInt(game::keys::Moto(0), 1); }
+
+// Every screen and dialog of the menu scene, for checks that walk them all. `vehicle` is the
+// catalogue index on show (its general, paint and rim panels differ by vehicle).
+inline std::vector<Path> menuScreens(int vehicle = 0) {
+  namespace keys = game::keys;
+  auto owned = [vehicle](engine::PrefStore& st) {
+    st.setInt(keys::Moto(vehicle), 1);
+    st.setInt(keys::secili, vehicle);
+    st.setFloat(keys::scor, 123456);
+    for (int n = 1; n <= 16; n += 3) st.setInt(keys::Ac(n), 5);  // some patterns unlocked
+  };
+  auto broke = [](engine::PrefStore& st) { st.setInt(keys::secili, 19); };
+  return {
+      {"garage, not owned", broke, {}},
+      {"garage, owned", owned, {}},
+      {"buy", broke, {"ShopBuy"}},
+      {"cannot afford", broke, {"ShopBuy", "BuyConfirm"}},
+      {"leave", owned, {"esc"}},
+      {"customise", owned, {"ShopCustomise"}},
+      {"info", owned, {"ShopCustomise", "OpenGeneral"}},
+      {"paint", owned, {"ShopCustomise", "OpenPaint"}},
+      {"rims", owned, {"ShopCustomise", "OpenRims"}},
+      {"patterns", owned, {"ShopCustomise", "OpenPatterns"}},
+      {"video offer", owned, {"ShopCustomise", "OpenPatterns", "PatternLock2"}},
+      {"upgrades", owned, {"ShopUpgrades"}},
+      {"upgrade confirm", owned, {"ShopUpgrades", "UpgradeBuy3"}},
+      {"upgrade cannot afford", broke, {"ShopUpgrades", "UpgradeBuy3"}},
+      {"showroom", owned, {"OpenShowroom"}},
+      {"matchmaking", owned, {"PlayRace"}},
+      {"searching", owned, {"PlayRace", "Tier3"}},
+      {"opponent found", owned, {"PlayRace", "Tier3", "wait 130"}},
+      {"venue choice", owned, {"PlayRace", "Tier2", "wait 130", "Accept", "Venue3"}},
+  };
+}
 
 }  // namespace menu_test

@@ -1,0 +1,115 @@
+// Every screen of the entry and menu scenes against the interface rules, with the real fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/text.hpp"
+#include "platform/core/log.hpp"
+#include "scenes/menu_game.hpp"
+#include "scenes/vehicles.hpp"
+#include "support/layout_check.hpp"
+#include "support/test_game.hpp"
+
+namespace {
+
+using menu_test::MenuGame;
+
+struct Fonts {
+  engine::Log log;
+  app::desktop::FontSet set{log};
+  // At the canvas's own scale one unit is one pixel.
+  layout_check::Measure measure() {
+    return [this](const std::string& text, float size, bool bold) {
+      auto b = set.render(text, std::max(4, static_cast<int>(std::lround(size))), bold);
+      return engine::Vec2(static_cast<float>(b.width), static_cast<float>(b.height));
+    };
+  }
+};
+
+void expectClean(MenuGame& m, const layout_check::Measure& measure, const std::string& screen) {
+  for (const std::string& problem : layout_check::check(m.scene(), measure))
+    ADD_FAILURE() << screen << ": " << problem;
+}
+
+TEST(Layout, EveryMenuScreenKeepsTheRules) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  for (const auto& path : menu_test::menuScreens()) {
+    menu_test::Options o = menu_test::withPrefs(path.prefs);
+    o.dev = true;  // the tester's control too
+    MenuGame m(o);
+    menu_test::follow(m, path);
+    expectClean(m, fonts.measure(), path.name);
+  }
+}
+
+TEST(Layout, EveryVehiclesPanelsKeepTheRules) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  for (int v = 0; v < scenes::kVehicleCount; ++v)
+    for (const auto& path : menu_test::menuScreens(v)) {
+      if (path.name != "info" && path.name != "paint" && path.name != "rims" &&
+          path.name != "garage, owned")
+        continue;
+      MenuGame m(menu_test::withPrefs(path.prefs));
+      menu_test::follow(m, path);
+      expectClean(m, fonts.measure(), path.name + " of " + scenes::vehicleCatalogue()[v].label);
+    }
+}
+
+TEST(Layout, TheEntryScreensKeepTheRules) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  menu_test::Options form;
+  form.scene = "entry";
+  MenuGame m(form);
+  expectClean(m, fonts.measure(), "name form, empty");
+  m.tap("NameField");
+  m.engine.input().text("WWWWWWWWWWWWWWWWWWWW");  // wider than any name the field keeps
+  m.frames(1);
+  expectClean(m, fonts.measure(), "name form, full");
+
+  menu_test::Options later = menu_test::withPrefs([](auto& st) {
+    st.setInt("UsersCount", 1);
+    st.setString("User0", "Ayşe");
+  });
+  later.scene = "entry";
+  MenuGame loading(later);
+  expectClean(loading, fonts.measure(), "loading");
+}
+
+// The checker itself: what it must catch.
+TEST(Layout, TheCheckFindsOverlapsSmallTargetsAndTextThatDoesNotFit) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  testing_support::TestGame g([](engine::Scene& s) {
+    auto put = [&](const char* name, engine::Vec2 pos, engine::Vec2 size) -> engine::GameObject& {
+      auto& o = s.createObject(name);
+      o.addComponent<engine::RectTransform>().place({0, 0}, pos, size);
+      return o;
+    };
+    put("a", {300, 300}, {100, 100}).addComponent<engine::Button>();
+    put("b", {350, 300}, {100, 100}).addComponent<engine::Button>();
+    put("tiny", {700, 300}, {60, 60}).addComponent<engine::Button>();
+    put("edge", {30, 300}, {100, 100}).addComponent<engine::Button>();
+    put("long", {900, 300}, {100, 40}).addComponent<engine::Text>().text = "Far too long a label";
+    auto& dialog = put("dialog", {640, 500}, {300, 200});
+    dialog.addComponent<engine::Image>().modal = true;
+    dialog.setActive(false);
+  });
+  auto problems = layout_check::check(g.scene(), fonts.measure());
+  auto has = [&](const std::string& part) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("a (250,250 100x100) overlaps b"));
+  EXPECT_TRUE(has("tiny (670,270 60x60) is smaller than a touch target"));
+  EXPECT_TRUE(has("edge (-20,250 100x100) is outside the safe area"));
+  EXPECT_TRUE(has("\"Far too long a label\" on long"));
+  // Behind an open dialog nothing is pressable, so nothing there can overlap.
+  g.object("dialog").setActive(true);
+  EXPECT_TRUE(layout_check::check(g.scene(), fonts.measure()).size() == 1u);
+}
+
+}  // namespace
