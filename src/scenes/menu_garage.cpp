@@ -15,17 +15,17 @@
 #include "game/custom/JantDeistir.hpp"
 #include "game/custom/lockedPattern.hpp"
 #include "game/custom/odul.hpp"
+#include "game/custom/pattern_choice.hpp"
 #include "game/custom/uprageCar.hpp"
 #include "game/garage/Select.hpp"
 #include "game/garage/sec.hpp"
 #include "game/garage/selectMoto.hpp"
+#include "game/garage/vehicle_figures.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/number_text.hpp"
 #include "platform/render/render.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
-#include "game/custom/pattern_choice.hpp"
-#include "game/garage/vehicle_figures.hpp"
 #include "scenes/menu_patterns.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
@@ -115,13 +115,10 @@ class ShopInfo : public engine::Script {
     if (i < 0 || i >= kVehicleCount) return;
     int owned = 0;
     for (int v = 0; v < kVehicleCount; ++v) owned += st.getInt(game::keys::Moto(v)) == 1;
-    State now{i,
-              st.getInt(game::keys::Moto(i)) == 1,
-              st.getInt(game::keys::secili) == i,
-              owned,
-              {},
-              game::patternChoice(st, i)};
-    for (int n = 1; n <= 5; ++n) now.upgrades[static_cast<size_t>(n - 1)] = st.getInt(game::keys::Uprages(n)) == 1;
+    State now{i,  st.getInt(game::keys::Moto(i)) == 1, st.getInt(game::keys::secili) == i, owned,
+              {}, game::patternChoice(st, i)};
+    for (int n = 1; n <= 5; ++n)
+      now.upgrades[static_cast<size_t>(n - 1)] = st.getInt(game::keys::Uprages(n)) == 1;
     if (shown_ && now == last_) return;
     shown_ = true;
     last_ = now;
@@ -152,8 +149,8 @@ class ShopInfo : public engine::Script {
     const std::string sprint = f.zeroTo100s < 0 ? "-" : oneDecimal(f.zeroTo100s) + " s";
     setText("ShopVehicleName", spec.title);
     setText("ShopStatus", now.selected && now.owned ? "SELECTED FOR RACING"
-                          : now.owned  ? "OWNED"
-                                       : "NOT OWNED");
+                          : now.owned               ? "OWNED"
+                                                    : "NOT OWNED");
     setText("ShopPower", stat("Power", power));
     setText("ShopTorque", stat("Torque", torque));
     setText("ShopTopSpeed", stat("Top speed", top));
@@ -172,8 +169,9 @@ class ShopInfo : public engine::Script {
     setText("UpgradeFigures", std::string("In a race: ") + power + ", " + torque + ", " + top +
                                   ", 0-100 in " + sprint);
     setText("PatternCurrent",
-            now.pattern == 0 ? "No pattern"
-                             : std::string("On: ") + patternNames()[static_cast<size_t>(now.pattern - 1)]);
+            now.pattern == 0
+                ? "No pattern"
+                : std::string("On: ") + patternNames()[static_cast<size_t>(now.pattern - 1)]);
   }
 
   State last_{};
@@ -305,9 +303,9 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
 //
 // The canvas rules of ui_kit: the banner strip on top stays free, every control is at least
 // kTouch square and kEdge clear of the edges. Rows used by every garage screen:
-constexpr float kBottomRowY = ui::kEdge + ui::kTouch / 2;        // bottom row centre
-constexpr float kSecondRowY = kBottomRowY + ui::kTouch + 8;      // the row above it
-constexpr Vec2 kBackPos{ui::kEdge + 100, ui::kTopRowY};           // top left, from kTopLeft
+constexpr float kBottomRowY = ui::kEdge + ui::kTouch / 2;    // bottom row centre
+constexpr float kSecondRowY = kBottomRowY + ui::kTouch + 8;  // the row above it
+constexpr Vec2 kBackPos{ui::kEdge + 100, ui::kTopRowY};      // top left, from kTopLeft
 constexpr Vec2 kWide{220, ui::kTouch};
 
 engine::Button& backButton(Scene& s, GameObject& parent, const std::string& name,
@@ -323,10 +321,12 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   game::selectMoto* shop = g.shop;
   ui::label(s, *hud, "GarageTitle", "GARAGE", ui::kTop, {0, ui::kTopRowY}, {300, 60}, 40);
 
-  ui::button(s, *hud, "ShopPrev", "<", ui::kLeft, {ui::kEdge + 44, -110}, {ui::kTouch, ui::kTouch},
-             [shop] { shop->seletMotoPo(); }, ui::Kind::Secondary, 34);
-  ui::button(s, *hud, "ShopNext", ">", ui::kRight, {-(ui::kEdge + 44), -110},
-             {ui::kTouch, ui::kTouch}, [shop] { shop->seletMotoN(); }, ui::Kind::Secondary, 34);
+  ui::button(
+      s, *hud, "ShopPrev", "<", ui::kLeft, {ui::kEdge + 44, -110}, {ui::kTouch, ui::kTouch},
+      [shop] { shop->seletMotoPo(); }, ui::Kind::Secondary, 34);
+  ui::button(
+      s, *hud, "ShopNext", ">", ui::kRight, {-(ui::kEdge + 44), -110}, {ui::kTouch, ui::kTouch},
+      [shop] { shop->seletMotoN(); }, ui::Kind::Secondary, 34);
   shop->lockg = &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, kSecondRowY + 86}, {56, 56})
                      .gameObject();
 
@@ -337,23 +337,25 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   price->gameObject().setName("CarPrice");
   shop->carPrice = price;
 
-  shop->select = &ui::button(s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-130, kSecondRowY},
-                             {240, ui::kTouch}, [shop] { shop->selectMotor(); }, ui::Kind::Primary)
+  shop->select = &ui::button(
+                      s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-130, kSecondRowY},
+                      {240, ui::kTouch}, [shop] { shop->selectMotor(); }, ui::Kind::Primary)
                       .gameObject();
-  shop->cstomm = &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom,
-                             {130, kSecondRowY}, {240, ui::kTouch}, {}, ui::Kind::Secondary)
+  shop->cstomm = &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom, {130, kSecondRowY},
+                             {240, ui::kTouch}, {}, ui::Kind::Secondary)
                       .gameObject();
   // The race: shown while the vehicle on show is owned; the menu opens matchmaking with it.
-  shop->playy = &ui::button(s, *hud, "PlayRace", "RACE", ui::kBottomRight,
-                            {-(ui::kEdge + 130), kBottomRowY}, {260, ui::kTouch}, {},
-                            ui::Kind::Primary, 32)
-                     .gameObject();
+  shop->playy =
+      &ui::button(s, *hud, "PlayRace", "RACE", ui::kBottomRight, {-(ui::kEdge + 130), kBottomRowY},
+                  {260, ui::kTouch}, {}, ui::Kind::Primary, 32)
+           .gameObject();
   ui::button(s, *hud, "ShopUpgrades", "UPGRADES", ui::kBottomLeft,
              {ui::kEdge + 232 + 110, kBottomRowY}, kWide, {}, ui::Kind::Secondary, 24);
   game::odul* reward = g.reward;
   ui::button(
-      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight, {-(ui::kEdge + 232 + 110), ui::kTopRowY},
-      kWide, [reward] { reward->sifiryap(); }, ui::Kind::Secondary, 22);
+      s, *hud, "ShopFreeCoins", "+250 VIDEO", ui::kTopRight,
+      {-(ui::kEdge + 232 + 110), ui::kTopRowY}, kWide, [reward] { reward->sifiryap(); },
+      ui::Kind::Secondary, 22);
 
   // What the vehicle on show is and can do (ShopInfo fills it).
   GameObject& card = ui::panel(s, *hud, "ShopStats", ui::kTopLeft, {ui::kEdge + 160, -293},
@@ -364,8 +366,8 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
             ui::kAccent);
   const char* lines[] = {"ShopPower", "ShopTorque", "ShopTopSpeed", "ShopZeroTo100"};
   for (int l = 0; l < 4; ++l)
-    ui::label(s, card, lines[l], "", ui::kTop, {0, -100 - 32.0f * static_cast<float>(l)},
-              {296, 30}, 20, engine::TextAlign::Left, ui::kDim);
+    ui::label(s, card, lines[l], "", ui::kTop, {0, -100 - 32.0f * static_cast<float>(l)}, {296, 30},
+              20, engine::TextAlign::Left, ui::kDim);
   ui::label(s, card, "ShopOwnedCount", "", ui::kBottom, {0, 22}, {296, 26}, 18,
             engine::TextAlign::Left, ui::kDim);
 
@@ -396,7 +398,8 @@ void buildPurchaseModals(Garage& g, GameObject& root) {
       [buyPanel] { buyPanel->setActive(false); }, ui::Kind::Back);
   buyPanel->setActive(false);
   shop->satinalPanel = buyPanel;
-  engine::Text* offer = box.transform().find("BuyPanelPrice")->gameObject().getComponent<engine::Text>();
+  engine::Text* offer =
+      box.transform().find("BuyPanelPrice")->gameObject().getComponent<engine::Text>();
   std::shared_ptr<Garage> gar = g.shared_from_this();
   shop->buy->getComponent<engine::Button>()->addListener([buyPanel, offer, gar] {
     const int i = gar->shop->secildi;
@@ -409,8 +412,9 @@ void buildPurchaseModals(Garage& g, GameObject& root) {
 
   GameObject* cannot = nullptr;
   GameObject& cbox = ui::dialog(s, root, "CannotAfford", "Not enough coins", cannot);
-  ui::button(s, cbox, "CannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
-             [cannot] { cannot->setActive(false); }, ui::Kind::Back);
+  ui::button(
+      s, cbox, "CannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
+      [cannot] { cannot->setActive(false); }, ui::Kind::Back);
   cannot->setActive(false);
   shop->alamazsin = cannot;
 }
@@ -433,21 +437,22 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
     const VehicleSpec& spec = vehicleCatalogue()[static_cast<size_t>(index)];
 
     // General: what the vehicle is; ShopInfo keeps the figures to what the race will use.
-    GameObject& gp = ui::panel(s, generals, "GeneralPanel" + n, ui::kLeft, {ui::kEdge + 190, -40},
-                               {380, 440});
+    GameObject& gp =
+        ui::panel(s, generals, "GeneralPanel" + n, ui::kLeft, {ui::kEdge + 190, -40}, {380, 440});
     ui::label(s, gp, "GeneralTitle" + n, spec.title, ui::kTop, {0, -36}, {350, 44}, 28);
     for (int l = 1; l <= 7; ++l)
       ui::label(s, gp, "GeneralLine" + n + "_" + std::to_string(l), "", ui::kTop,
                 {0, -60 - 34.0f * static_cast<float>(l)}, {340, 32}, 21, engine::TextAlign::Left,
                 ui::kDim);
     GameObject* gpp = &gp;
-    ui::button(s, gp, "GeneralDone" + n, "DONE", ui::kBottom, {0, 56}, done,
-               [gpp] { gpp->setActive(false); }, ui::Kind::Back);
+    ui::button(
+        s, gp, "GeneralDone" + n, "DONE", ui::kBottom, {0, 56}, done,
+        [gpp] { gpp->setActive(false); }, ui::Kind::Back);
     g.general->car[slot] = &gp;
 
     // Paint: body finishes and wheel finishes, six to a row.
-    GameObject& pp = ui::panel(s, paints, "PaintPanel" + n, ui::kLeft, {ui::kEdge + 310, -44},
-                               {620, 480});
+    GameObject& pp =
+        ui::panel(s, paints, "PaintPanel" + n, ui::kLeft, {ui::kEdge + 310, -44}, {620, 480});
     ui::label(s, pp, "PaintBodyTitle" + n, "BODY", ui::kTop, {0, -26}, {580, 34}, 24);
     const auto finishes = bodyFinishes(index);
     auto bodyScripts = g.bodyPaint[slot];
@@ -481,15 +486,18 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
     }
     GameObject* ppp = &pp;
     std::shared_ptr<Garage> gar = g.shared_from_this();
-    ui::button(s, pp, "PaintDone" + n, "DONE", ui::kBottom, {0, 52}, done, [ppp, gar] {
-      ppp->setActive(false);
-      gar->camera(true);
-    }, ui::Kind::Back);
+    ui::button(
+        s, pp, "PaintDone" + n, "DONE", ui::kBottom, {0, 52}, done,
+        [ppp, gar] {
+          ppp->setActive(false);
+          gar->camera(true);
+        },
+        ui::Kind::Back);
     g.panels->car[slot] = &pp;
 
     // Rims: one style for the whole game.
-    GameObject& rp = ui::panel(s, rimPanels, "RimPanel" + n, ui::kLeft, {ui::kEdge + 190, -44},
-                               {380, 470});
+    GameObject& rp =
+        ui::panel(s, rimPanels, "RimPanel" + n, ui::kLeft, {ui::kEdge + 190, -44}, {380, 470});
     ui::label(s, rp, "RimTitle" + n, "RIMS", ui::kTop, {0, -34}, {340, 40}, 26);
     for (int st = 0; st < kRimStyles; ++st)
       ui::button(s, rp, "RimStyle" + n + "_" + std::to_string(st + 1),
@@ -497,8 +505,9 @@ void buildVehiclePanels(Garage& g, GameObject& root) {
                  {st % 2 == 0 ? -86.0f : 86.0f, -100 - 96.0f * static_cast<float>(st / 2)},
                  {164, ui::kTouch}, rimButtons[static_cast<size_t>(st)], ui::Kind::Secondary, 22);
     GameObject* rpp = &rp;
-    ui::button(s, rp, "RimDone" + n, "DONE", ui::kBottom, {86, 56}, {164, ui::kTouch},
-               [rpp] { rpp->setActive(false); }, ui::Kind::Back);
+    ui::button(
+        s, rp, "RimDone" + n, "DONE", ui::kBottom, {86, 56}, {164, ui::kTouch},
+        [rpp] { rpp->setActive(false); }, ui::Kind::Back);
     g.panels->well[slot] = &rp;
 
     for (GameObject* p : {&gp, &pp, &rp}) {
@@ -519,19 +528,28 @@ void buildCustomiseMenu(Garage& g, GameObject& root, GameObject* hud) {
   std::shared_ptr<Garage> gar = g.shared_from_this();
   GameObject* m = &screen;
   const Vec2 size{200, ui::kTouch};
-  ui::button(s, menu, "OpenGeneral", "INFO", ui::kTop, {0, -56}, size, [gar] {
-    gar->closeVehiclePanels();
-    gar->general->sec();
-  }, ui::Kind::Secondary);
-  ui::button(s, menu, "OpenPaint", "PAINT", ui::kTop, {0, -152}, size, [gar] {
-    gar->closeVehiclePanels();
-    gar->panels->boyaAc();
-    gar->camera(false);  // the view holds still while the player paints
-  }, ui::Kind::Secondary);
-  ui::button(s, menu, "OpenRims", "RIMS", ui::kTop, {0, -248}, size, [gar] {
-    gar->closeVehiclePanels();
-    gar->panels->jantAc();
-  }, ui::Kind::Secondary);
+  ui::button(
+      s, menu, "OpenGeneral", "INFO", ui::kTop, {0, -56}, size,
+      [gar] {
+        gar->closeVehiclePanels();
+        gar->general->sec();
+      },
+      ui::Kind::Secondary);
+  ui::button(
+      s, menu, "OpenPaint", "PAINT", ui::kTop, {0, -152}, size,
+      [gar] {
+        gar->closeVehiclePanels();
+        gar->panels->boyaAc();
+        gar->camera(false);  // the view holds still while the player paints
+      },
+      ui::Kind::Secondary);
+  ui::button(
+      s, menu, "OpenRims", "RIMS", ui::kTop, {0, -248}, size,
+      [gar] {
+        gar->closeVehiclePanels();
+        gar->panels->jantAc();
+      },
+      ui::Kind::Secondary);
   ui::button(s, menu, "OpenPatterns", "PATTERNS", ui::kTop, {0, -344}, size, {},
              ui::Kind::Secondary);
   backButton(s, screen, "CustomiseBack", [gar, m, hud] {
@@ -562,9 +580,9 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
     const Vec2 pos{-168 + 112.0f * static_cast<float>(p % 4),
                    -56 - 96.0f * static_cast<float>(p / 4)};
     const std::string name = names[static_cast<size_t>(p)];
-    engine::Button& open = smallButton(s, grid, "PatternOpen" + std::to_string(n), name, ui::kTop,
-                                       pos, {104, ui::kTouch}, [gar, n] { gar->applyPattern(n); },
-                                       ui::kGood);
+    engine::Button& open = smallButton(
+        s, grid, "PatternOpen" + std::to_string(n), name, ui::kTop, pos, {104, ui::kTouch},
+        [gar, n] { gar->applyPattern(n); }, ui::kGood);
     open.gameObject().setActive(false);
     engine::Button& lock = smallButton(s, grid, "PatternLock" + std::to_string(n), name, ui::kTop,
                                        pos, {104, ui::kTouch}, {}, ui::kAccentDark);
@@ -578,18 +596,26 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
       if (locks->odulluIzle) locks->odulluIzle->setActive(true);
     });
   }
-  ui::button(s, grid, "PatternNone", "NONE", ui::kBottom, {-110, 52}, {200, ui::kTouch},
-             [gar] { gar->applyPattern(0); }, ui::Kind::Secondary);
-  ui::button(s, grid, "PatternUnlock", "UNLOCK", ui::kBottom, {110, 52}, {200, ui::kTouch},
-             [locks] { locks->kilidiAc(); }, ui::Kind::Secondary);
+  ui::button(
+      s, grid, "PatternNone", "NONE", ui::kBottom, {-110, 52}, {200, ui::kTouch},
+      [gar] { gar->applyPattern(0); }, ui::Kind::Secondary);
+  ui::button(
+      s, grid, "PatternUnlock", "UNLOCK", ui::kBottom, {110, 52}, {200, ui::kTouch},
+      [locks] { locks->kilidiAc(); }, ui::Kind::Secondary);
   ui::label(s, screen, "PatternCurrent", "", ui::kRight, {-(ui::kEdge + 200), -250}, {400, 40}, 24,
             engine::TextAlign::Right);
+  // The screen is clear, so the customise screen steps aside while it is up.
   GameObject* sp = &screen;
-  backButton(s, screen, "PatternBack", [sp] { sp->setActive(false); });
+  GameObject* customise = root.transform().find("Customise")
+                              ? &root.transform().find("Customise")->gameObject()
+                              : nullptr;
+  backButton(s, screen, "PatternBack", [sp, customise] {
+    sp->setActive(false);
+    if (customise) customise->setActive(true);
+  });
 
   GameObject* offer = nullptr;
-  GameObject& box =
-      ui::dialog(s, screen, "WatchVideoOffer", "Watch a video to unlock it?", offer);
+  GameObject& box = ui::dialog(s, screen, "WatchVideoOffer", "Watch a video to unlock it?", offer);
   game::odul* reward = g.reward;
   ui::button(
       s, box, "WatchVideo", "WATCH", ui::kBottom, {-125, 64}, kWide,
@@ -639,9 +665,9 @@ void buildUpgradeScreen(Garage& g, GameObject& root, GameObject* hud) {
             engine::TextAlign::Center, ui::kDim);
   // A tester's convenience, bound to ekleCoin: only with --dev.
   if (s.engine().devTools())
-    ui::button(s, screen, "AddCoins", "+200 DEV", ui::kBottomLeft,
-               {ui::kEdge + 110, kBottomRowY}, kWide, [up] { up->ekleCoin(); },
-               ui::Kind::Danger, 22);
+    ui::button(
+        s, screen, "AddCoins", "+200 DEV", ui::kBottomLeft, {ui::kEdge + 110, kBottomRowY}, kWide,
+        [up] { up->ekleCoin(); }, ui::Kind::Danger, 22);
   GameObject* sp = &screen;
   backButton(s, screen, "UpgradeBack", [sp, hud] {
     sp->setActive(false);
@@ -665,8 +691,9 @@ void buildUpgradeScreen(Garage& g, GameObject& root, GameObject* hud) {
   up->satinaliy = confirm;
   GameObject* cannot = nullptr;
   GameObject& cbox = ui::dialog(s, screen, "UpgradeCannotAfford", "Not enough coins", cannot);
-  ui::button(s, cbox, "UpgradeCannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
-             [cannot] { cannot->setActive(false); }, ui::Kind::Back);
+  ui::button(
+      s, cbox, "UpgradeCannotAffordClose", "OK", ui::kBottom, {0, 64}, kWide,
+      [cannot] { cannot->setActive(false); }, ui::Kind::Back);
   up->alamazsin = cannot;
   screen.setActive(false);
 
@@ -685,10 +712,12 @@ void buildQuitDialog(Garage& g, GameObject& root) {
   Scene& s = g.scene;
   GameObject* quit = nullptr;
   GameObject& box = ui::dialog(s, root, "QuitPanel", "Leave Sprint Duel?", quit);
-  ui::button(s, box, "QuitConfirm", "LEAVE", ui::kBottom, {-125, 64}, kWide,
-             [&s] { s.engine().requestQuit(); }, ui::Kind::Danger);
-  ui::button(s, box, "QuitCancel", "STAY", ui::kBottom, {125, 64}, kWide,
-             [quit] { quit->setActive(false); }, ui::Kind::Back);
+  ui::button(
+      s, box, "QuitConfirm", "LEAVE", ui::kBottom, {-125, 64}, kWide,
+      [&s] { s.engine().requestQuit(); }, ui::Kind::Danger);
+  ui::button(
+      s, box, "QuitCancel", "STAY", ui::kBottom, {125, 64}, kWide,
+      [quit] { quit->setActive(false); }, ui::Kind::Back);
   quit->setActive(false);
 }
 
@@ -706,9 +735,15 @@ void buildGarage(Scene& scene, GameObject& canvasRoot, GameObject& worldRoot) {
   buildPurchaseModals(g, root);
   buildCustomiseMenu(g, root, hud);
   GameObject* patternScreen = &buildPatternScreen(g, root);
-  scene.findAny("OpenPatterns")->getComponent<engine::Button>()->addListener([patternScreen] {
-    patternScreen->setActive(true);
-  });
+  GameObject* customise = scene.findAny("Customise");
+  scene.findAny("OpenPatterns")
+      ->getComponent<engine::Button>()
+      ->addListener([patternScreen, customise, shared] {
+        shared->closeVehiclePanels();
+        shared->camera(true);
+        customise->setActive(false);
+        patternScreen->setActive(true);
+      });
   buildUpgradeScreen(g, root, hud);
 
   // One coin label on top of every garage screen: each script that changes the balance

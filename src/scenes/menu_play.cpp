@@ -20,6 +20,8 @@ using engine::GameObject;
 using engine::Scene;
 namespace ui = scenes::ui;
 
+constexpr engine::Vec4 kScreen{0.06f, 0.07f, 0.10f, 1.0f};
+
 void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game::randomUser& r) {
   ui::label(scene, match, "MatchYou", "You", ui::kTopLeft, {ui::kEdge + 150, -190}, {300, 34},
             22, engine::TextAlign::Left, ui::kDim);
@@ -156,8 +158,8 @@ GameObject& buildPlayScreens(Scene& scene, GameObject& canvasRoot, GameObject* n
   buildAds(scene, canvasRoot);
 
   // Made last, the two screens lie over the menu; they take every press while they are up.
-  auto& matchPanel = ui::screen(scene, canvasRoot, "MatchPanel", "FIND AN OPPONENT", ui::kPanel, 560);
-  auto& venuePanel = ui::screen(scene, canvasRoot, "VenuePanel", "CHOOSE A VENUE", ui::kPanel, 560);
+  auto& matchPanel = ui::screen(scene, canvasRoot, "MatchPanel", "FIND AN OPPONENT", kScreen, 560);
+  auto& venuePanel = ui::screen(scene, canvasRoot, "VenuePanel", "CHOOSE A VENUE", kScreen, 560);
   buildMatchmaking(scene, matchPanel, venuePanel, match);
   buildVenueChoice(scene, venuePanel, flow);
   matchPanel.setActive(false);

@@ -23,7 +23,7 @@ Vec4 colorOf(Kind kind) {
     case Kind::Secondary:
       return kPanelLight;
     case Kind::Back:
-      return {0.24f, 0.27f, 0.34f, 0.98f};
+      return {0.30f, 0.34f, 0.43f, 1.0f};
     case Kind::Danger:
       return kBad;
   }

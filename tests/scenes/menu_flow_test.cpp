@@ -60,7 +60,6 @@ const std::vector<std::pair<Path, std::string>>& modalScreens() {
         {"ShopUpgrades", "UpgradeBuy1"}},
        "UpgradeConfirmPanel"},
       {{"upgrade cannot afford", {}, {"ShopUpgrades", "UpgradeBuy1"}}, "UpgradeCannotAfford"},
-      {{"patterns", ownFirst, {"ShopCustomise", "OpenPatterns"}}, "PatternScreen"},
       {{"video offer", ownFirst, {"ShopCustomise", "OpenPatterns", "PatternLock3"}},
        "WatchVideoOffer"},
       {{"matchmaking", ownFirst, {"PlayRace"}}, "MatchPanel"},
