@@ -23,10 +23,11 @@ namespace ui = scenes::ui;
 constexpr engine::Vec4 kScreen{0.06f, 0.07f, 0.10f, 1.0f};
 
 void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game::randomUser& r) {
-  ui::label(scene, match, "MatchYou", "You", ui::kTopLeft, {ui::kEdge + 150, -190}, {300, 34},
-            22, engine::TextAlign::Left, ui::kDim);
+  // Wide enough for the longest name the form takes.
+  ui::label(scene, match, "MatchYou", "You", ui::kTopLeft, {ui::kEdge + 230, -190}, {460, 34}, 22,
+            engine::TextAlign::Left, ui::kDim);
   r.ismi = &ui::label(scene, match, "MatchPlayerName", "Player", ui::kTopLeft,
-                      {ui::kEdge + 150, -226}, {300, 40}, 30, engine::TextAlign::Left);
+                      {ui::kEdge + 230, -226}, {460, 40}, 26, engine::TextAlign::Left);
 
   auto& searching =
       ui::label(scene, match, "Searching", "Searching for an opponent...", ui::kCenter, {0, -30},
@@ -50,7 +51,8 @@ void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game:
       ui::panel(scene, match, "FoundPanel", ui::kCenter, {-180, -60}, {380, 150}, ui::kPanelLight);
   ui::label(scene, found, "FoundTitle", "Your opponent", ui::kTop, {0, -30}, {340, 40}, 24,
             engine::TextAlign::Center, ui::kDim);
-  r.Useri = &ui::label(scene, found, "OpponentName", "", ui::kCenter, {0, -15}, {340, 60}, 40);
+  // Tall enough for the Arabic font's line, wide enough for every name of the pool.
+  r.Useri = &ui::label(scene, found, "OpponentName", "", ui::kCenter, {0, -20}, {340, 80}, 36);
 
   auto& prize =
       ui::panel(scene, match, "PrizePanel", ui::kCenter, {220, -60}, {300, 150}, ui::kPanelLight);
@@ -152,7 +154,7 @@ GameObject& buildPlayScreens(Scene& scene, GameObject& canvasRoot, GameObject* n
   auto& match = scripts.addComponent<game::randomUser>();
 
   auto& name = ui::label(scene, nameParent ? *nameParent : canvasRoot, "PlayerName", "Player",
-                         ui::kTopLeft, {ui::kEdge + 150, ui::kTopRowY}, {300, 44}, 28,
+                         ui::kTopLeft, {ui::kEdge + 220, ui::kTopRowY}, {440, 44}, 26,
                          engine::TextAlign::Left);
   name.gameObject().addComponent<game::prefsIsim>().ismi = &name;
   buildAds(scene, canvasRoot);

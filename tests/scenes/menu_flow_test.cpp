@@ -160,6 +160,17 @@ TEST(MenuFlow, EscClosesAnAdvertisementAndNothingElse) {
   EXPECT_EQ(m.store().getFloat(keys::scor), 0.0f) << "a video closed early pays nothing";
 }
 
+TEST(MenuFlow, NothingUnderAnAdvertisementTakesAPress) {
+  MenuGame m(withPrefs(ownFirst));
+  m.click("ShopFreeCoins");
+  ASSERT_NE(m.engine.ads().overlay().kind, engine::ads::Overlay::Kind::None);
+  m.tap("PlayRace");
+  m.engine.ui().queueClick(*m.object("ShopUpgrades").getComponent<engine::Button>());
+  m.frames(1);
+  EXPECT_FALSE(m.visible("MatchPanel"));
+  EXPECT_FALSE(m.visible("UpgradeScreen"));
+}
+
 TEST(MenuFlow, VideoOffersPayAndTheBannerComesWithTheWayBackToTheGarage) {
   MenuGame m;
   m.click("ShopFreeCoins");

@@ -113,7 +113,11 @@ void Engine::frame(double dt) {
     time_.deltaTime = scaled;
     // 5. Update, with the buttons clicked this frame before the scripts.
     scene->runDueStarts();
-    ui_.dispatch(*scene, input_, screen_);
+    // An advertisement covers the whole game: nothing under it takes a press or a click.
+    if (ads_->overlay().kind == ads::Overlay::Kind::None)
+      ui_.dispatch(*scene, input_, screen_);
+    else
+      ui_.reset();
     scene->updateAll();
     // 6. Invocations.
     scene->runInvocations(scaledExact);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/desktop/text.hpp"
+#include "game/menu/randomUser.hpp"
 #include "platform/core/log.hpp"
 #include "scenes/menu_game.hpp"
 #include "scenes/vehicles.hpp"
@@ -77,6 +78,33 @@ TEST(Layout, TheEntryScreensKeepTheRules) {
   later.scene = "entry";
   MenuGame loading(later);
   expectClean(loading, fonts.measure(), "loading");
+}
+
+// Texts that change: every opponent name, the longest names a player can give, every prize.
+TEST(Layout, NamesAndPrizesFitWhereverTheyShow) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  for (const char* longest : {"WWWWWWWWWWWWWWWW", "ШШШШШШШШШШШШШШШШ", "ゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆ"}) {
+    MenuGame m(menu_test::withPrefs([longest](auto& st) {
+      menu_test::ownFirst(st);
+      st.setInt("UsersCount", 1);
+      st.setString("User0", longest);
+    }));
+    expectClean(m, fonts.measure(), std::string("garage with ") + longest);
+    menu_test::follow(m, {"found", {}, {"PlayRace", "Tier3", "wait 130"}});
+    expectClean(m, fonts.measure(), std::string("matchmaking with ") + longest);
+  }
+  MenuGame m(menu_test::withPrefs(menu_test::ownFirst));
+  menu_test::follow(m, {"found", {}, {"PlayRace", "Tier3", "wait 130"}});
+  auto fits = [&](const char* label, const std::string& text) {
+    auto& t = *m.object(label).getComponent<engine::Text>();
+    const engine::CanvasRect r = t.gameObject().getComponent<engine::RectTransform>()->rect();
+    const engine::Vec2 need = fonts.measure()(text, t.fontSize, t.bold);
+    EXPECT_TRUE(need.x <= r.width + 1 && need.y <= r.height + 1)
+        << text << " on " << label << " needs " << need.x << "x" << need.y;
+  };
+  for (std::string_view name : game::randomUser::names()) fits("OpponentName", std::string(name));
+  fits("PrizeAmount", "1300");
 }
 
 // The checker itself: what it must catch.
