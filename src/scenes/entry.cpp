@@ -53,9 +53,9 @@ void buildEntry(engine::Scene& scene) {
           .gameObject();
 
   auto& script = scene.createObject("Entry").addComponent<game::giris>();
-  auto& confirm = ui::button(scene, form, "NameConfirm", "START", ui::kBottom, {0, 64},
-                             {260, ui::kTouch}, [&script] { script.SaveUserName(); },
-                             ui::Kind::Primary);
+  auto& confirm = ui::button(
+      scene, form, "NameConfirm", "START", ui::kBottom, {0, 64}, {260, ui::kTouch},
+      [&script] { script.SaveUserName(); }, ui::Kind::Primary);
   auto& keys = scene.createObject("EntryKeys");
   keys.addComponent<FormKeys>().confirm = &confirm;
   // Esc: the form is the first screen, so it has nothing to go back to; an advertisement

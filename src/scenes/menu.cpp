@@ -71,13 +71,13 @@ void buildMenu(Scene& scene) {
   ui::button(scene, hud ? *hud : garageUi, "OpenShowroom", "SHOWROOM", ui::kBottomLeft,
              {ui::kEdge + 110, ui::kEdge + ui::kTouch / 2}, {220, ui::kTouch}, openShowroom,
              ui::Kind::Secondary, 24);
-  ui::label(scene, showroomUi, "ShowroomTitle", "SHOWROOM", ui::kTop, {0, ui::kTopRowY},
-            {360, 70}, 40);
+  ui::label(scene, showroomUi, "ShowroomTitle", "SHOWROOM", ui::kTop, {0, ui::kTopRowY}, {360, 70},
+            40);
   ui::button(scene, showroomUi, "CloseShowroom", "BACK", ui::kTopLeft,
              {ui::kEdge + 100, ui::kTopRowY}, {200, ui::kTouch}, closeShowroom, ui::Kind::Back, 24);
-  ui::label(scene, showroomUi, "ShowroomHint", "Drag to turn, scroll to zoom, tap a car to look at it",
-            ui::kBottom, {0, ui::kEdge + ui::kTouch + 30}, {900, 40}, 22, engine::TextAlign::Center,
-            ui::kDim);
+  ui::label(scene, showroomUi, "ShowroomHint",
+            "Drag to turn, scroll to zoom, tap a car to look at it", ui::kBottom,
+            {0, ui::kEdge + ui::kTouch + 30}, {900, 40}, 22, engine::TextAlign::Center, ui::kDim);
 
   // Matchmaking, venues and advertising come last so their screens lie over the garage.
   GameObject& match = buildPlayScreens(scene, canvas, hud);

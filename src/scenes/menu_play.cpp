@@ -38,13 +38,14 @@ void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game:
   auto& tiers = ui::group(scene, match, "TierButtons", ui::kCenter, {0, 70}, {960, ui::kTouch});
   const char* captions[] = {"Rookie 100-600", "Pro 700-950", "Legend 1050-1300"};
   for (int tier = 1; tier <= 3; ++tier) {
-    ui::button(scene, tiers, "Tier" + std::to_string(tier), captions[tier - 1], ui::kCenter,
-               {static_cast<float>((tier - 2) * 320), 0}, {300, ui::kTouch},
-               [&searching, &r, tier] {
-                 searching.setActive(true);
-                 r.PickRandomFromList(tier);
-               },
-               ui::Kind::Secondary);
+    ui::button(
+        scene, tiers, "Tier" + std::to_string(tier), captions[tier - 1], ui::kCenter,
+        {static_cast<float>((tier - 2) * 320), 0}, {300, ui::kTouch},
+        [&searching, &r, tier] {
+          searching.setActive(true);
+          r.PickRandomFromList(tier);
+        },
+        ui::Kind::Secondary);
   }
 
   auto& found =
@@ -122,8 +123,9 @@ void buildVenueChoice(Scene& scene, GameObject& venues, game::opeScenee& flow) {
                      chosen.text = venueData(v).name;
                    });
   }
-  ui::button(scene, venues, "OpenVenue", "RACE!", ui::kBottom, {0, 110}, {300, ui::kTouch},
-             [&flow] { flow.sahneAc(); }, ui::Kind::Primary, 30);
+  ui::button(
+      scene, venues, "OpenVenue", "RACE!", ui::kBottom, {0, 110}, {300, ui::kTouch},
+      [&flow] { flow.sahneAc(); }, ui::Kind::Primary, 30);
   ui::button(
       scene, venues, "VenueClose", "BACK", ui::kTopLeft, {ui::kEdge + 100, ui::kTopRowY},
       {200, ui::kTouch}, [&venues] { venues.setActive(false); }, ui::Kind::Back, 24);
@@ -143,7 +145,6 @@ void buildAds(Scene& scene, GameObject& root) {
   if (!ids.rewarded.empty()) ads.Rewid = ids.rewarded;
   if (!ids.banner.empty()) ads.adbanner = ids.banner;
   if (!ids.interstitial.empty()) ads.adintersia = ids.interstitial;
-
 }
 
 }  // namespace
@@ -153,9 +154,9 @@ GameObject& buildPlayScreens(Scene& scene, GameObject& canvasRoot, GameObject* n
   auto& flow = scripts.addComponent<game::opeScenee>();
   auto& match = scripts.addComponent<game::randomUser>();
 
-  auto& name = ui::label(scene, nameParent ? *nameParent : canvasRoot, "PlayerName", "Player",
-                         ui::kTopLeft, {ui::kEdge + 220, ui::kTopRowY}, {440, 44}, 26,
-                         engine::TextAlign::Left);
+  auto& name =
+      ui::label(scene, nameParent ? *nameParent : canvasRoot, "PlayerName", "Player", ui::kTopLeft,
+                {ui::kEdge + 220, ui::kTopRowY}, {440, 44}, 26, engine::TextAlign::Left);
   name.gameObject().addComponent<game::prefsIsim>().ismi = &name;
   buildAds(scene, canvasRoot);
 

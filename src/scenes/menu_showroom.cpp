@@ -1,6 +1,5 @@
 #include "scenes/menu_showroom.hpp"
 
-
 #include <array>
 #include <cmath>
 #include <string>
@@ -140,7 +139,8 @@ void buildShowroom(Scene& scene, GameObject& root) {
 
   // The paint row: each button puts one finish on every display vehicle.
   GameObject& ui = ui::fill(scene, root, "ShowroomUi");
-  GameObject& row = ui::group(scene, ui, "ShowroomPaintRow", ui::kBottom, {0, ui::kEdge + ui::kTouch / 2}, {900, ui::kTouch});
+  GameObject& row = ui::group(scene, ui, "ShowroomPaintRow", ui::kBottom,
+                              {0, ui::kEdge + ui::kTouch / 2}, {900, ui::kTouch});
   struct Swatch {
     const char* name;
     int finish;  // index into bodyFinishes

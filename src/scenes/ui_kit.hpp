@@ -2,7 +2,6 @@
 // Small builders for the screens: panels, labels, buttons and fields on the 1280x720 canvas.
 #include <functional>
 #include <string>
-
 #include <vector>
 
 #include "platform/core/object.hpp"

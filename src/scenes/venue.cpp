@@ -1,6 +1,5 @@
 #include "scenes/venue.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>

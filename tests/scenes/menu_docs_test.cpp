@@ -49,8 +49,8 @@ std::vector<std::string> expand(const std::string& name) {
     if (at == std::string::npos) continue;
     std::vector<std::string> all;
     for (int v = range.first; v <= range.second; ++v)
-      for (const std::string& rest : expand(name.substr(0, at) + std::to_string(v) +
-                                            name.substr(at + token.size())))
+      for (const std::string& rest :
+           expand(name.substr(0, at) + std::to_string(v) + name.substr(at + token.size())))
         all.push_back(rest);
     return all;
   }

@@ -22,8 +22,8 @@ namespace {
 namespace keys = game::keys;
 using engine::GameObject;
 using engine::Key;
-using menu_test::MenuGame;
 using menu_test::follow;
+using menu_test::MenuGame;
 using menu_test::Options;
 using menu_test::ownFirst;
 using menu_test::Path;
@@ -56,7 +56,8 @@ const std::vector<std::pair<Path, std::string>>& modalScreens() {
       {{"cannot afford", [](auto& st) { st.setInt(keys::secili, 19); }, {"ShopBuy", "BuyConfirm"}},
        "CannotAfford"},
       {{"leave", {}, {"esc"}}, "QuitPanel"},
-      {{"upgrade confirm", [](auto& st) { st.setFloat(keys::scor, 8000); },
+      {{"upgrade confirm",
+        [](auto& st) { st.setFloat(keys::scor, 8000); },
         {"ShopUpgrades", "UpgradeBuy1"}},
        "UpgradeConfirmPanel"},
       {{"upgrade cannot afford", {}, {"ShopUpgrades", "UpgradeBuy1"}}, "UpgradeCannotAfford"},
@@ -106,18 +107,21 @@ TEST(MenuFlow, EscGoesBackFromEveryScreen) {
   const std::vector<Case> cases = {
       {{"buy", {}, {"ShopBuy"}}, {"ShopHud"}, {"BuyPanel"}},
       {{"cannot afford", [](auto& st) { st.setInt(keys::secili, 19); }, {"ShopBuy", "BuyConfirm"}},
-       {"ShopHud"}, {"CannotAfford"}},
+       {"ShopHud"},
+       {"CannotAfford"}},
       {{"leave asked", {}, {"esc"}}, {"ShopHud"}, {"QuitPanel"}},
       {{"customise", ownFirst, {"ShopCustomise"}}, {"ShopHud"}, {"Customise"}},
       {{"paint", ownFirst, {"ShopCustomise", "OpenPaint"}}, {"Customise"}, {"PaintPanel" + first}},
-      {{"patterns", ownFirst, {"ShopCustomise", "OpenPatterns"}}, {"Customise"},
-       {"PatternScreen"}},
+      {{"patterns", ownFirst, {"ShopCustomise", "OpenPatterns"}}, {"Customise"}, {"PatternScreen"}},
       {{"video offer", ownFirst, {"ShopCustomise", "OpenPatterns", "PatternLock3"}},
-       {"PatternScreen"}, {"WatchVideoOffer"}},
+       {"PatternScreen"},
+       {"WatchVideoOffer"}},
       {{"upgrades", {}, {"ShopUpgrades"}}, {"ShopHud"}, {"UpgradeScreen"}},
-      {{"upgrade confirm", [](auto& st) { st.setFloat(keys::scor, 8000); },
+      {{"upgrade confirm",
+        [](auto& st) { st.setFloat(keys::scor, 8000); },
         {"ShopUpgrades", "UpgradeBuy1"}},
-       {"UpgradeScreen"}, {"UpgradeConfirmPanel"}},
+       {"UpgradeScreen"},
+       {"UpgradeConfirmPanel"}},
       {{"showroom", {}, {"OpenShowroom"}}, {"ShopHud"}, {"ShowroomUi", "Showroom"}},
       {{"matchmaking", ownFirst, {"PlayRace"}}, {"ShopHud"}, {"MatchPanel"}},
   };
@@ -249,12 +253,14 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   auto base = game::figuresOf(scenes::driveSpecOf(spec));
   EXPECT_EQ(m.text("ShopVehicleName"), spec.title);
   EXPECT_EQ(m.text("ShopStatus"), "NOT OWNED");
-  EXPECT_EQ(m.text("ShopTorque"), "Torque: " + engine::formatFloat(std::round(base.torqueNm)) + " Nm");
+  EXPECT_EQ(m.text("ShopTorque"),
+            "Torque: " + engine::formatFloat(std::round(base.torqueNm)) + " Nm");
   EXPECT_NE(m.text("ShopZeroTo100").find(" s"), std::string::npos) << m.text("ShopZeroTo100");
   m.click("ShopBuy");
   m.click("BuyConfirm");
   m.frames(1);
-  EXPECT_EQ(m.text("ShopStatus"), "SELECTED FOR RACING") << "vehicle 0 races until another is chosen";
+  EXPECT_EQ(m.text("ShopStatus"), "SELECTED FOR RACING")
+      << "vehicle 0 races until another is chosen";
   m.click("ShopNext");
   m.frames(1);
   EXPECT_EQ(m.text("ShopVehicleName"), scenes::vehicleCatalogue()[1].title);

@@ -21,7 +21,7 @@ namespace menu_test {
 
 struct Options {
   bool dev = false;
-  std::optional<std::filesystem::path> saveDir;  // a save on disk; memory only without
+  std::optional<std::filesystem::path> saveDir;   // a save on disk; memory only without
   std::function<void(engine::PrefStore&)> prefs;  // before the first scene is built
   std::string scene = "1";
 };
@@ -120,7 +120,9 @@ inline Options withPrefs(std::function<void(engine::PrefStore&)> prefs) {
   return o;
 }
 
-inline void ownFirst(engine::PrefStore& st) { st.setInt(game::keys::Moto(0), 1); }
+inline void ownFirst(engine::PrefStore& st) {
+  st.setInt(game::keys::Moto(0), 1);
+}
 
 // Every screen and dialog of the menu scene, for checks that walk them all. `vehicle` is the
 // catalogue index on show (its general, paint and rim panels differ by vehicle).

@@ -91,8 +91,9 @@ inline std::vector<std::string> check(const engine::Scene& scene, const Measure&
       out.push_back("\"" + text + "\" on " + o->name() + " needs " +
                     std::to_string(static_cast<int>(need.x)) + "x" +
                     std::to_string(static_cast<int>(need.y)) + ", has " + describe(r));
-    if (outside(r)) out.push_back("\"" + text + "\" on " + o->name() + " " + describe(r) +
-                                  " is outside the safe area");
+    if (outside(r))
+      out.push_back("\"" + text + "\" on " + o->name() + " " + describe(r) +
+                    " is outside the safe area");
   }
   return out;
 }

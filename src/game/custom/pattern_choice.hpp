@@ -10,7 +10,9 @@ namespace game {
 
 inline constexpr int kPatternCount = 16;
 
-inline std::string patternChoiceKey(int vehicle) { return "sd.pattern." + std::to_string(vehicle); }
+inline std::string patternChoiceKey(int vehicle) {
+  return "sd.pattern." + std::to_string(vehicle);
+}
 
 // The pattern number 1..16 on the vehicle, or 0.
 inline int patternChoice(const engine::PrefStore& store, int vehicle) {

@@ -41,8 +41,8 @@ VehicleFigures figuresOf(const engine::VehicleSpec& s, const RaceUpgrades& up) {
     float torque = f.torqueNm * s.curve.at(rpm / s.maxRpm) * (1 + s.turboBoost * spool);
     if (roadRpm >= s.maxRpm * 0.995f || shiftTimer > 0) torque = 0;
     torque *= std::clamp((f.topSpeedKmh - v * engine::kMsToKmh) / 1.5f, 0.0f, 1.0f);
-    float drive = engine::wheelForce(torque, s.gearRatios[gear], s.finalDrive, s.efficiency,
-                                     s.wheelRadius);
+    float drive =
+        engine::wheelForce(torque, s.gearRatios[gear], s.finalDrive, s.efficiency, s.wheelRadius);
     drive = std::min(std::max(drive, 0.0f), engine::tractionLimit(s, mass));
     float resist = engine::aeroDrag(s, v) + (v > 0.05f ? engine::rollingDrag(s, mass) : 0);
     v = std::max(0.0f, v + (drive - resist) * dt / mass);

@@ -6,8 +6,8 @@
 namespace game {
 
 struct VehicleFigures {
-  float powerKw = 0;     // the peak of torque x revs over the curve
-  float torqueNm = 0;    // peak engine torque
+  float powerKw = 0;   // the peak of torque x revs over the curve
+  float torqueNm = 0;  // peak engine torque
   float topSpeedKmh = 0;
   float zeroTo100s = -1;  // seconds from rest to 100 km/h, flat out; -1 when it never gets there
 };

@@ -131,8 +131,7 @@ GameObject* UiSystem::hitTest(const Scene& scene, Vec2 p) {
     auto* b = o->getComponent<Button>();
     auto* f = o->getComponent<InputField>();
     auto* img = o->getComponent<Image>();
-    if ((b && b->enabled()) || (f && f->enabled()) ||
-        (img && img->enabled() && img->raycastTarget))
+    if ((b && b->enabled()) || (f && f->enabled()) || (img && img->enabled() && img->raycastTarget))
       return o;
   }
   return nullptr;

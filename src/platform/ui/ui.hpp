@@ -16,7 +16,9 @@ inline constexpr float kCanvasHeight = 720;
 
 struct CanvasRect {
   float x = 0, y = 0, width = 0, height = 0;  // canvas units, origin bottom left
-  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  bool contains(Vec2 p) const {
+    return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+  }
   Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };
 
@@ -49,7 +51,7 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Behaviour {
  public:
-  std::string text;  // UTF-8
+  std::string text;     // UTF-8
   float fontSize = 28;  // canvas units
   Vec4 color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
@@ -59,8 +61,8 @@ class Text : public Behaviour {
 class Image : public Behaviour {
  public:
   Vec4 color{1, 1, 1, 1};
-  float cornerRadius = 0;  // canvas units
-  std::string icon;        // a named icon the front end draws inside ("lock", "arrow_left" ...)
+  float cornerRadius = 0;     // canvas units
+  std::string icon;           // a named icon the front end draws inside ("lock", "arrow_left" ...)
   bool raycastTarget = true;  // blocks clicks on what lies below
   // A dialog: while the topmost active modal image is up, presses and queued clicks reach
   // only what lies inside its object; everything else on the canvas takes none.

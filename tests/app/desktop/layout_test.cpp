@@ -84,7 +84,8 @@ TEST(Layout, TheEntryScreensKeepTheRules) {
 TEST(Layout, NamesAndPrizesFitWhereverTheyShow) {
   Fonts fonts;
   if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
-  for (const char* longest : {"WWWWWWWWWWWWWWWW", "ШШШШШШШШШШШШШШШШ", "ゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆ"}) {
+  for (const char* longest :
+       {"WWWWWWWWWWWWWWWW", "ШШШШШШШШШШШШШШШШ", "ゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆゆ"}) {
     MenuGame m(menu_test::withPrefs([longest](auto& st) {
       menu_test::ownFirst(st);
       st.setInt("UsersCount", 1);

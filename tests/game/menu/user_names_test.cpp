@@ -42,8 +42,9 @@ TEST(UserNames, EveryStoredIndexBelowTheCountOnceAndNothingPastTheHighest) {
     st.setString("Users", "no digits");
     st.setInt("UsersCount", c.count);
     std::vector<std::string> names, seen;
-    EXPECT_EQ(game::readUserNames(st, c.count, names, [&](const std::string& n) { seen.push_back(n); }),
-              c.shown);
+    EXPECT_EQ(
+        game::readUserNames(st, c.count, names, [&](const std::string& n) { seen.push_back(n); }),
+        c.shown);
     EXPECT_EQ(names, c.visited);
     EXPECT_EQ(seen, c.visited);
   }
