@@ -64,7 +64,7 @@ std::string usage() {
          "  --size WxH          window or screen size in pixels (default 1280x720)\n"
          "  --fullscreen        play in full screen\n"
          "  --verbose           debug lines on stderr too\n"
-         "  --dev               testers' conveniences (the upgrade screen's +200 coins)\n"
+         "  --dev               testers' conveniences (+200 coins, unlocks without video)\n"
          "  --headless          run without a window, 1/60 s per frame unless --dt S\n"
          "  --script FILE       drive the headless run (or the frames of a screenshot) with a\n"
          "                      script\n"

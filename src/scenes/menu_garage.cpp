@@ -337,10 +337,20 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   price->gameObject().setName("CarPrice");
   shop->carPrice = price;
 
-  shop->select = &ui::button(
-                      s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-130, kSecondRowY},
-                      {240, ui::kTouch}, [shop] { shop->selectMotor(); }, ui::Kind::Primary)
-                      .gameObject();
+  shop->select =
+      &ui::button(
+           s, *hud, "ShopSelect", "SELECT", ui::kBottom, {-130, kSecondRowY}, {240, ui::kTouch},
+           [shop] {
+             shop->selectMotor();
+             // Choosing leaves only the chosen vehicle's flag in memory, so every
+             // other owned vehicle would be offered for sale again at its full
+             // price; the save knows what the player owns.
+             const engine::PrefStore& st = shop->scene().store();
+             for (int v = 0; v < kVehicleCount; ++v)
+               if (st.getInt(game::keys::Moto(v)) == 1) shop->moto[static_cast<size_t>(v)] = 1;
+           },
+           ui::Kind::Primary)
+           .gameObject();
   shop->cstomm = &ui::button(s, *hud, "ShopCustomise", "CUSTOMISE", ui::kBottom, {130, kSecondRowY},
                              {240, ui::kTouch}, {}, ui::Kind::Secondary)
                       .gameObject();
@@ -599,9 +609,12 @@ GameObject& buildPatternScreen(Garage& g, GameObject& root) {
   ui::button(
       s, grid, "PatternNone", "NONE", ui::kBottom, {-110, 52}, {200, ui::kTouch},
       [gar] { gar->applyPattern(0); }, ui::Kind::Secondary);
-  ui::button(
-      s, grid, "PatternUnlock", "UNLOCK", ui::kBottom, {110, 52}, {200, ui::kTouch},
-      [locks] { locks->kilidiAc(); }, ui::Kind::Secondary);
+  // The second unlock path pays 100 coins a press for the first lock and opens the first
+  // pattern for the second, with no video: a tester's convenience like the add-coins control.
+  if (s.engine().devTools())
+    ui::button(
+        s, grid, "PatternUnlock", "UNLOCK DEV", ui::kBottom, {110, 52}, {200, ui::kTouch},
+        [locks] { locks->kilidiAc(); }, ui::Kind::Danger, 22);
   ui::label(s, screen, "PatternCurrent", "", ui::kRight, {-(ui::kEdge + 200), -250}, {400, 40}, 24,
             engine::TextAlign::Right);
   // The screen is clear, so the customise screen steps aside while it is up.

@@ -42,6 +42,8 @@ TEST(MenuFlow, AddCoinsIsATestersControlOnly) {
   Options dev;
   dev.dev = true;
   MenuGame tester(dev);
+  EXPECT_EQ(player.find("PatternUnlock"), nullptr) << "nor the free unlock";
+  ASSERT_NE(tester.find("PatternUnlock"), nullptr);
   tester.click("ShopUpgrades");
   tester.click("AddCoins");
   tester.click("AddCoins");
@@ -287,6 +289,28 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   m.click("ShopCustomise");
   m.click("OpenGeneral");
   EXPECT_EQ(m.text("GeneralLine" + std::to_string(spec.labelNumber) + "_3"), torque);
+}
+
+// Choosing a vehicle leaves only its flag in the shop's memory; an owned vehicle must not be
+// offered for sale, and paid for, again.
+TEST(MenuFlow, AfterChoosingAVehicleTheOthersOwnedStayOwned) {
+  MenuGame m(withPrefs([](auto& st) {
+    for (int v : {3, 19}) st.setInt(keys::Moto(v), 1);
+    st.setInt(keys::secili, 18);
+    st.setFloat(keys::scor, 200000);
+  }));
+  m.click("ShopPrev");
+  m.click("ShopPrev");
+  for (int i = 0; i < 12; ++i) m.click("ShopPrev");
+  ASSERT_EQ(m.text("ShopVehicleName"), scenes::vehicleCatalogue()[4].title);
+  m.click("ShopPrev");
+  m.click("ShopSelect");
+  EXPECT_EQ(m.store().getInt(keys::secili), 3);
+  for (int i = 0; i < 16; ++i) m.click("ShopNext");
+  ASSERT_EQ(m.text("ShopVehicleName"), scenes::vehicleCatalogue()[19].title);
+  EXPECT_FALSE(m.visible("ShopBuy"));
+  EXPECT_TRUE(m.visible("ShopSelect"));
+  EXPECT_EQ(m.store().getFloat(keys::scor), 200000.0f);
 }
 
 TEST(EntryFlow, EnterConfirmsTheNameFormAndEscLeavesItAsItIs) {

@@ -70,7 +70,6 @@ TEST(MenuGarageTest, EveryListedControlIsAButton) {
                                     "OpenRims",
                                     "OpenPatterns",
                                     "CustomiseBack",
-                                    "PatternUnlock",
                                     "PatternBack",
                                     "WatchVideo",
                                     "WatchVideoCancel",
