@@ -1,6 +1,8 @@
 #include "scenes/menu.hpp"
 
 #include "game/ads/Reklam.hpp"
+#include "platform/ads/ad_service.hpp"
+#include "platform/core/time.hpp"
 #include "platform/render/render.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/menu_garage.hpp"
@@ -14,6 +16,26 @@ namespace {
 
 using engine::GameObject;
 using engine::Scene;
+
+// A rewarded video asked for before it has loaded shows nothing; the player is told so for a
+// moment instead of pressing a control that seems dead.
+class VideoNotReady : public engine::Script {
+ public:
+  GameObject* note = nullptr;
+  void asked() { asked_ = true; }
+  void update() override {
+    if (asked_ && ads().overlay().kind == engine::ads::Overlay::Kind::None) {
+      note->setActive(true);
+      left_ = 2.5f;
+    }
+    asked_ = false;
+    if (left_ > 0 && (left_ -= time().unscaledDeltaTime) <= 0) note->setActive(false);
+  }
+
+ private:
+  bool asked_ = false;
+  float left_ = 0;
+};
 
 // The button of a named object; the screens are built by their own builders, the menu only
 // adds what joins them.
@@ -89,9 +111,21 @@ void buildMenu(Scene& scene) {
     play->addListener([&match] { match.setActive(true); });
   GameObject* adsObject = scene.findAny("Ads");
   auto* ads = adsObject ? adsObject->getComponent<game::Reklam>() : nullptr;
+  GameObject& note =
+      ui::panel(scene, canvas, "VideoNotReady", ui::kCenter, {0, 0}, {640, 64}, ui::kPanel);
+  note.getComponent<engine::Image>()->raycastTarget = false;
+  ui::label(scene, note, "VideoNotReadyText", "The video isn't ready yet, try again in a moment",
+            ui::kCenter, {0, 0}, {620, 50}, 24);
+  note.setActive(false);
+  auto& notReady = scene.createObject("VideoNotReadyHost").addComponent<VideoNotReady>();
+  notReady.note = &note;
   if (ads) {
     for (const char* name : {"WatchVideo", "ShopFreeCoins"})
-      if (auto* b = buttonNamed(scene, name)) b->addListener([ads] { ads->ShowAdsRew(); });
+      if (auto* b = buttonNamed(scene, name))
+        b->addListener([ads, &notReady] {
+          ads->ShowAdsRew();
+          notReady.asked();
+        });
     for (const char* name :
          {"CloseShowroom", "CustomiseBack", "UpgradeBack", "MatchClose", "VenueClose"})
       if (auto* b = buttonNamed(scene, name)) b->addListener([ads] { ads->bannerGoster(); });

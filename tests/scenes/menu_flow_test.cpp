@@ -166,6 +166,20 @@ TEST(MenuFlow, EscClosesAnAdvertisementAndNothingElse) {
   EXPECT_EQ(m.store().getFloat(keys::scor), 0.0f) << "a video closed early pays nothing";
 }
 
+TEST(MenuFlow, AVideoNotReadyYetSaysSo) {
+  Options slow;
+  slow.adLoadDelay = 5;
+  MenuGame m(slow);
+  m.click("ShopFreeCoins");
+  EXPECT_TRUE(m.visible("VideoNotReady"));
+  m.frames(200);
+  EXPECT_FALSE(m.visible("VideoNotReady"));
+  m.frames(200);  // loaded by now
+  m.click("ShopFreeCoins");
+  EXPECT_FALSE(m.visible("VideoNotReady"));
+  EXPECT_EQ(m.engine.ads().overlay().kind, engine::ads::Overlay::Kind::RewardedVideo);
+}
+
 TEST(MenuFlow, NothingUnderAnAdvertisementTakesAPress) {
   MenuGame m(withPrefs(ownFirst));
   m.click("ShopFreeCoins");

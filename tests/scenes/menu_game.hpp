@@ -24,12 +24,13 @@ struct Options {
   std::optional<std::filesystem::path> saveDir;   // a save on disk; memory only without
   std::function<void(engine::PrefStore&)> prefs;  // before the first scene is built
   std::string scene = "1";
+  double adLoadDelay = 0;  // seconds until an advertisement has loaded
 };
 
 struct MenuGame {
   explicit MenuGame(Options o = {}) : engine(scenes::gameBuildList(), options(o)) {
     engine::ads::AdSettings ads;
-    ads.loadDelay = 0;
+    ads.loadDelay = o.adLoadDelay;
     ads.videoLength = 1;
     engine.setAds(std::make_unique<engine::ads::OfflineAdService>(engine, ads));
     if (o.saveDir) engine.openSave(*o.saveDir);

@@ -80,6 +80,17 @@ TEST(Layout, TheEntryScreensKeepTheRules) {
   expectClean(loading, fonts.measure(), "loading");
 }
 
+TEST(Layout, TheVideoNotReadyNoteKeepsTheRules) {
+  Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
+  menu_test::Options slow;
+  slow.adLoadDelay = 5;
+  MenuGame m(slow);
+  m.click("ShopFreeCoins");
+  ASSERT_TRUE(m.visible("VideoNotReady"));
+  expectClean(m, fonts.measure(), "video not ready");
+}
+
 // Texts that change: every opponent name, the longest names a player can give, every prize.
 TEST(Layout, NamesAndPrizesFitWhereverTheyShow) {
   Fonts fonts;
