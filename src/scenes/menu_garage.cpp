@@ -119,6 +119,10 @@ class ShopInfo : public engine::Script {
               {}, game::patternChoice(st, i)};
     for (int n = 1; n <= 5; ++n)
       now.upgrades[static_cast<size_t>(n - 1)] = st.getInt(game::keys::Uprages(n)) == 1;
+    const int k = vehicleCatalogue()[static_cast<size_t>(i)].labelNumber;
+    now.body = st.getInt(game::keys::Coloruim(k - 1));
+    now.wheel = st.getInt(game::keys::Coloruimwell(k - 1));
+    now.rim = static_cast<int>(st.getFloat(game::keys::jant));
     if (shown_ && now == last_) return;
     shown_ = true;
     last_ = now;
@@ -132,6 +136,7 @@ class ShopInfo : public engine::Script {
     int ownedCount;
     std::array<bool, 5> upgrades;
     int pattern;
+    int body = 0, wheel = 0, rim = 0;
     bool operator==(const State&) const = default;
   };
 
@@ -168,6 +173,18 @@ class ShopInfo : public engine::Script {
       setText("GeneralLine" + k + "_" + std::to_string(l + 1), lines[l]);
     setText("UpgradeFigures", std::string("In a race: ") + power + ", " + torque + ", " + top +
                                   ", 0-100 in " + sprint);
+    // The finishes and the rim style in use, marked on the vehicle's panels.
+    auto mark = [this](const std::string& name, bool on) {
+      if (GameObject* o = scene().findAny(name)) o->setActive(on);
+    };
+    for (int f = 0; f < 16; ++f) {
+      mark("PaintColor" + k + "_" + std::to_string(f) + "On", f == now.body);
+      mark("WheelColor" + k + "_" + std::to_string(f) + "On", f == now.wheel);
+    }
+    for (int st = 1; st <= kRimStyles; ++st)
+      if (GameObject* o = scene().findAny("RimStyle" + k + "_" + std::to_string(st)))
+        o->getComponent<engine::Image>()->color =
+            ui::colorOf(st - 1 == now.rim ? ui::Kind::Primary : ui::Kind::Secondary);
     setText("PatternCurrent",
             now.pattern == 0
                 ? "No pattern"
@@ -186,6 +203,11 @@ engine::Button& smallButton(Scene& s, GameObject& parent, std::string name, std:
   // Dark captions on light swatches.
   const float luma = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
   if (luma > 0.6f) ui::caption(b)->color = {0.08f, 0.08f, 0.1f, 1};
+  // The mark of the finish in use (ShopInfo shows it).
+  ui::icon(s, b.gameObject(), b.gameObject().name() + "On", "check", ui::kTopRight, {-13, -13},
+           {20, 20}, luma > 0.6f ? Vec4{0.08f, 0.08f, 0.1f, 1} : ui::kText)
+      .gameObject()
+      .setActive(false);
   return b;
 }
 
@@ -649,7 +671,9 @@ void buildUpgradeScreen(Garage& g, GameObject& root, GameObject* hud) {
   Scene& s = g.scene;
   GameObject& screen = ui::screen(s, root, "UpgradeScreen", "UPGRADES");
   game::uprageCar* up = g.upgrades;
-  static const char* const kNames[5] = {"Turbo", "Nitrous", "Top speed", "Torque", "Style kit"};
+  // What each does in a race (the race applies its own amounts).
+  static const char* const kNames[5] = {"Turbo", "Nitrous", "Top speed +40 km/h", "Torque +100 Nm",
+                                        "Style kit"};
   const std::array<std::function<void()>, 5> choose = {
       [up] { up->uprageCar1(); }, [up] { up->uprageCar2(); }, [up] { up->uprageCar3(); },
       [up] { up->uprageCar4(); }, [up] { up->uprageCar5(); }};

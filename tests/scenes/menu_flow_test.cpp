@@ -14,6 +14,7 @@
 #include "menu_game.hpp"
 #include "platform/core/number_text.hpp"
 #include "platform/render/render.hpp"
+#include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
 #include "scenes/venue.hpp"
 
@@ -303,6 +304,28 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   m.click("ShopCustomise");
   m.click("OpenGeneral");
   EXPECT_EQ(m.text("GeneralLine" + std::to_string(spec.labelNumber) + "_3"), torque);
+}
+
+TEST(MenuFlow, ThePanelsMarkTheFinishesAndTheRimStyleInUse) {
+  MenuGame m(withPrefs(ownFirst));
+  const std::string k = std::to_string(scenes::vehicleCatalogue()[0].labelNumber);
+  m.click("ShopCustomise");
+  m.click("OpenPaint");
+  EXPECT_TRUE(m.visible("PaintColor" + k + "_0On")) << "the factory paint at first";
+  m.click("PaintColor" + k + "_3");
+  m.click("WheelColor" + k + "_2");
+  m.frames(1);
+  EXPECT_FALSE(m.visible("PaintColor" + k + "_0On"));
+  EXPECT_TRUE(m.visible("PaintColor" + k + "_3On"));
+  EXPECT_TRUE(m.visible("WheelColor" + k + "_2On"));
+  m.click("OpenRims");
+  m.click("RimStyle" + k + "_4");
+  m.frames(1);
+  auto colour = [&](int st) {
+    return m.object("RimStyle" + k + "_" + std::to_string(st)).getComponent<engine::Image>()->color;
+  };
+  EXPECT_EQ(colour(4), scenes::ui::colorOf(scenes::ui::Kind::Primary));
+  EXPECT_EQ(colour(1), scenes::ui::colorOf(scenes::ui::Kind::Secondary));
 }
 
 // Choosing a vehicle leaves only its flag in the shop's memory; an owned vehicle must not be
