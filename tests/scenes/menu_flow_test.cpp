@@ -257,6 +257,13 @@ TEST(MenuFlow, APatternGoesOnTheVehicleStaysAfterARestartAndRaces) {
   EXPECT_EQ(drawnPattern(layerUnder(*car)), third);
 }
 
+TEST(MenuFlow, TheShowroomDrawsEachVehiclesPattern) {
+  // The showroom's first vehicle is catalogue vehicle 4.
+  MenuGame m(withPrefs([](auto& st) { st.setInt(game::patternChoiceKey(4), 5); }));
+  EXPECT_EQ(drawnPattern(layerUnder(m.object("ShowroomCar1"))), scenes::patternNames()[4]);
+  EXPECT_EQ(drawnPattern(layerUnder(m.object("ShowroomCar2"))), "");
+}
+
 TEST(MenuFlow, ABrokenPatternKeyDrawsNoPattern) {
   for (int stored : {-1, 17, 1 << 30}) {
     MenuGame m(withPrefs([stored](auto& st) { st.setInt(game::patternChoiceKey(0), stored); }));
