@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,35 @@ class ShopInfo : public engine::Script {
     bool operator==(const State&) const = default;
   };
 
+  struct Best {
+    float powerKw = 0, torqueNm = 0, topSpeedKmh = 0, zeroTo100s = 0;
+  };
+  static game::VehicleFigures figures(int index, const game::RaceUpgrades& up) {
+    return game::figuresOf(driveSpecOf(vehicleCatalogue()[static_cast<size_t>(index)]), up);
+  }
+  // The best of every vehicle with every upgrade: the full length of the bars.
+  static Best bestOfCatalogue() {
+    Best b;
+    game::RaceUpgrades all{true, 40, 100};
+    for (int i = 0; i < kVehicleCount; ++i) {
+      const game::VehicleFigures f = figures(i, all);
+      b.powerKw = std::max(b.powerKw, f.powerKw);
+      b.torqueNm = std::max(b.torqueNm, f.torqueNm);
+      b.topSpeedKmh = std::max(b.topSpeedKmh, f.topSpeedKmh);
+      if (f.zeroTo100s > 0 && (b.zeroTo100s == 0 || f.zeroTo100s < b.zeroTo100s))
+        b.zeroTo100s = f.zeroTo100s;
+    }
+    return b;
+  }
+  void setBar(const std::string& line, float base, float upgraded) {
+    auto width = [&](const char* part, float share) {
+      if (GameObject* o = scene().findAny(line + "Bar" + part))
+        o->getComponent<engine::RectTransform>()->sizeDelta.x = 296 * share;
+    };
+    width("Base", base);
+    width("Upgraded", std::max(base, upgraded));
+  }
+
   void setText(const std::string& name, const std::string& text) {
     if (GameObject* o = scene().findAny(name))
       if (auto* t = o->getComponent<engine::Text>()) t->text = text;
@@ -161,6 +191,17 @@ class ShopInfo : public engine::Script {
     setText("ShopTopSpeed", stat("Top speed", top));
     setText("ShopZeroTo100", stat("0-100 km/h", sprint));
     setText("ShopOwnedCount", "Owned: " + std::to_string(now.ownedCount) + " of 20");
+    const game::VehicleFigures base = figures(now.index, {});
+    if (!best_) best_ = bestOfCatalogue();
+    const Best& best = *best_;
+    auto share = [](float v, float of) { return of > 0 ? std::clamp(v / of, 0.0f, 1.0f) : 0.0f; };
+    auto quick = [](float t, float best) { return t > 0 ? best / t : 0.0f; };
+    setBar("ShopPower", share(base.powerKw, best.powerKw), share(f.powerKw, best.powerKw));
+    setBar("ShopTorque", share(base.torqueNm, best.torqueNm), share(f.torqueNm, best.torqueNm));
+    setBar("ShopTopSpeed", share(base.topSpeedKmh, best.topSpeedKmh),
+           share(f.topSpeedKmh, best.topSpeedKmh));
+    setBar("ShopZeroTo100", quick(base.zeroTo100s, best.zeroTo100s),
+           quick(f.zeroTo100s, best.zeroTo100s));
     const std::string k = std::to_string(spec.labelNumber);
     const std::string lines[] = {stat("Price", std::to_string(spec.price)),
                                  stat("Power", power),
@@ -193,6 +234,7 @@ class ShopInfo : public engine::Script {
 
   State last_{};
   bool shown_ = false;
+  std::optional<Best> best_;
 };
 
 engine::Button& smallButton(Scene& s, GameObject& parent, std::string name, std::string text,
@@ -344,10 +386,10 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
   ui::label(s, *hud, "GarageTitle", "GARAGE", ui::kTop, {0, ui::kTopRowY}, {300, 60}, 40);
 
   ui::button(
-      s, *hud, "ShopPrev", "<", ui::kLeft, {ui::kEdge + 44, -110}, {ui::kTouch, ui::kTouch},
+      s, *hud, "ShopPrev", "<", ui::kLeft, {ui::kEdge + 44, -130}, {ui::kTouch, ui::kTouch},
       [shop] { shop->seletMotoPo(); }, ui::Kind::Secondary, 34);
   ui::button(
-      s, *hud, "ShopNext", ">", ui::kRight, {-(ui::kEdge + 44), -110}, {ui::kTouch, ui::kTouch},
+      s, *hud, "ShopNext", ">", ui::kRight, {-(ui::kEdge + 44), -130}, {ui::kTouch, ui::kTouch},
       [shop] { shop->seletMotoN(); }, ui::Kind::Secondary, 34);
   shop->lockg = &ui::icon(s, *hud, "ShopLock", "lock", ui::kBottom, {0, kSecondRowY + 86}, {56, 56})
                      .gameObject();
@@ -390,17 +432,29 @@ void buildShop(Garage& g, GameObject& root, GameObject*& hud) {
       ui::Kind::Secondary, 22);
 
   // What the vehicle on show is and can do (ShopInfo fills it).
-  GameObject& card = ui::panel(s, *hud, "ShopStats", ui::kTopLeft, {ui::kEdge + 160, -293},
-                               {320, 250}, ui::kPanel);
+  GameObject& card = ui::panel(s, *hud, "ShopStats", ui::kTopLeft, {ui::kEdge + 160, -303},
+                               {320, 270}, ui::kPanel);
   ui::label(s, card, "ShopVehicleName", "", ui::kTop, {0, -28}, {296, 40}, 28,
             engine::TextAlign::Left);
   ui::label(s, card, "ShopStatus", "", ui::kTop, {0, -62}, {296, 30}, 20, engine::TextAlign::Left,
             ui::kAccent);
   const char* lines[] = {"ShopPower", "ShopTorque", "ShopTopSpeed", "ShopZeroTo100"};
-  for (int l = 0; l < 4; ++l)
-    ui::label(s, card, lines[l], "", ui::kTop, {0, -100 - 32.0f * static_cast<float>(l)}, {296, 30},
-              20, engine::TextAlign::Left, ui::kDim);
-  ui::label(s, card, "ShopOwnedCount", "", ui::kBottom, {0, 22}, {296, 26}, 18,
+  // Each figure over a bar against the best of the catalogue: the vehicle's own in white, what
+  // the upgrades add in orange.
+  for (int l = 0; l < 4; ++l) {
+    const float y = -96 - 37.0f * static_cast<float>(l);
+    ui::label(s, card, lines[l], "", ui::kTop, {0, y}, {296, 28}, 20, engine::TextAlign::Left,
+              ui::kDim);
+    const std::string bar = std::string(lines[l]) + "Bar";
+    for (const auto& [suffix, colour] :
+         {std::pair{"Track", Vec4{1, 1, 1, 0.12f}}, std::pair{"Upgraded", ui::kAccent},
+          std::pair{"Base", ui::kText}}) {
+      engine::Image& img =
+          ui::icon(s, card, bar + suffix, "", ui::kTopLeft, {12, y - 17}, {296, 4}, colour);
+      img.gameObject().getComponent<engine::RectTransform>()->pivot = {0, 0.5f};
+    }
+  }
+  ui::label(s, card, "ShopOwnedCount", "", ui::kBottom, {0, 20}, {296, 26}, 18,
             engine::TextAlign::Left, ui::kDim);
 
   // The gauge needles of the garage; sec keeps them hidden.

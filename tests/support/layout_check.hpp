@@ -1,6 +1,6 @@
 #pragma once
 // The interface rules a player sees, checked on a scene as it stands: no two controls that a
-// press can reach overlap, every control is a touch target of at least 88x88 canvas units
+// press can reach overlap, nor does such a control reach into a panel it isn't on, every control is a touch target of at least 88x88 canvas units
 // inside the safe area (24 clear of the edges, the banner strip at the top left free), and
 // every label's text fits its rectangle with the font it is drawn with. Open each screen in
 // turn and check it.
@@ -65,6 +65,26 @@ inline std::vector<std::string> check(const engine::Scene& scene, const Measure&
       if (overlap(r, controls[j].second))
         out.push_back(o->name() + " " + describe(r) + " overlaps " + controls[j].first->name() +
                       " " + describe(controls[j].second));
+  }
+
+  // Panels: a control lies on a panel or clear of it.
+  auto within = [](const engine::GameObject& o, const engine::GameObject& root) {
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+      if (&t->gameObject() == &root) return true;
+    return false;
+  };
+  for (engine::GameObject* p : order) {
+    auto* img = p->getComponent<engine::Image>();
+    if (!img || !img->enabled() || !img->raycastTarget || !img->icon.empty() || img->modal ||
+        p->getComponent<engine::Button>() || p->getComponent<engine::InputField>() ||
+        !engine::UiSystem::reachable(scene, *p))
+      continue;
+    const CanvasRect pr = p->getComponent<engine::RectTransform>()->rect();
+    if (pr.width >= engine::kCanvasWidth && pr.height >= engine::kCanvasHeight) continue;
+    for (const auto& [o, r] : controls)
+      if (!within(*o, *p) && !within(*p, *o) && overlap(r, pr))
+        out.push_back(o->name() + " " + describe(r) + " reaches into the panel " + p->name() +
+                      " " + describe(pr));
   }
 
   // Text: one line that fits its rectangle, inside the safe area.

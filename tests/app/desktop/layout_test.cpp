@@ -134,6 +134,8 @@ TEST(Layout, TheCheckFindsOverlapsSmallTargetsAndTextThatDoesNotFit) {
     put("tiny", {700, 300}, {60, 60}).addComponent<engine::Button>();
     put("edge", {30, 300}, {100, 100}).addComponent<engine::Button>();
     put("long", {900, 300}, {100, 40}).addComponent<engine::Text>().text = "Far too long a label";
+    put("card", {300, 500}, {200, 100}).addComponent<engine::Image>();
+    put("onCard", {320, 520}, {100, 100}).addComponent<engine::Button>();
     auto& dialog = put("dialog", {640, 500}, {300, 200});
     dialog.addComponent<engine::Image>().modal = true;
     dialog.setActive(false);
@@ -147,9 +149,10 @@ TEST(Layout, TheCheckFindsOverlapsSmallTargetsAndTextThatDoesNotFit) {
   EXPECT_TRUE(has("tiny (670,270 60x60) is smaller than a touch target"));
   EXPECT_TRUE(has("edge (-20,250 100x100) is outside the safe area"));
   EXPECT_TRUE(has("\"Far too long a label\" on long"));
+  EXPECT_TRUE(has("onCard (270,470 100x100) reaches into the panel card"));
   // Behind an open dialog nothing is pressable, so nothing there can overlap.
   g.object("dialog").setActive(true);
-  EXPECT_TRUE(layout_check::check(g.scene(), fonts.measure()).size() == 1u);
+  EXPECT_EQ(layout_check::check(g.scene(), fonts.measure()).size(), 1u);
 }
 
 }  // namespace
