@@ -308,6 +308,11 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
             std::string::npos);
   m.click("UpgradeBack");
   EXPECT_EQ(m.text("ShopTorque"), torque);
+  auto width = [&](const char* bar) {
+    return m.object(bar).getComponent<engine::RectTransform>()->sizeDelta.x;
+  };
+  EXPECT_GT(width("ShopTorqueBarUpgraded"), width("ShopTorqueBarBase")) << "the upgrade's share shows";
+  EXPECT_EQ(width("ShopTopSpeedBarUpgraded"), width("ShopTopSpeedBarBase"));
   m.click("ShopCustomise");
   m.click("OpenGeneral");
   EXPECT_EQ(m.text("GeneralLine" + std::to_string(spec.labelNumber) + "_3"), torque);
