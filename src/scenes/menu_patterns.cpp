@@ -8,7 +8,17 @@ namespace scenes {
 
 namespace {
 
-constexpr engine::Vec4 kPatternColour{0.96f, 0.96f, 0.98f, 1};
+// Until the renderer draws a layer as an overlay (the pattern alone), the layer is drawn whole:
+// it takes the body's paint under its pattern, following every repaint.
+class FollowBodyPaint : public engine::Script {
+ public:
+  engine::MeshRenderer* body = nullptr;
+  engine::MeshRenderer* layer = nullptr;
+  void lateUpdate() override {
+    if (body && layer && body->sharedMaterial())
+      layer->material().color = body->sharedMaterial()->color;
+  }
+};
 
 // The body's "PatternLayer": a copy of its mesh with a material of its own drawn over the
 // paint, so repainting the body (which swaps shared materials) leaves the pattern alone.
@@ -20,8 +30,13 @@ engine::GameObject& patternLayer(engine::GameObject& body) {
   auto& r = layer.addComponent<engine::MeshRenderer>();
   if (auto* b = body.getComponent<engine::MeshRenderer>()) r.mesh = b->mesh;
   r.castShadows = false;
-  r.setMaterial(engine::makeMaterial("PatternLayer", kPatternColour));
+  r.setMaterial(engine::makeMaterial("PatternLayer", {1, 1, 1, 1}));
   r.material().setFloat("_Overlay", 1);
+  auto& follow = layer.addComponent<FollowBodyPaint>();
+  follow.body = body.getComponent<engine::MeshRenderer>();
+  follow.layer = &r;
+  if (follow.body && follow.body->sharedMaterial())
+    r.material().color = follow.body->sharedMaterial()->color;
   layer.setActive(false);
   return layer;
 }
@@ -32,7 +47,6 @@ void showBodyPattern(engine::GameObject& body, const std::string& patternName) {
   engine::GameObject& layer = patternLayer(body);
   auto* r = layer.getComponent<engine::MeshRenderer>();
   r->material().pattern = patternName;
-  r->material().color = kPatternColour;
   layer.setActive(!patternName.empty());
 }
 
