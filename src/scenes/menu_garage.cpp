@@ -25,6 +25,7 @@
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/number_text.hpp"
+#include "platform/core/time.hpp"
 #include "platform/render/render.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/menu_patterns.hpp"
@@ -110,7 +111,12 @@ class ShopInfo : public engine::Script {
  public:
   std::shared_ptr<Garage> g;
 
+  engine::Camera* camera = nullptr;
+  GameObject* turntable = nullptr;
+  GameObject* patternScreen = nullptr;
+
   void update() override {
+    frameVehicle();
     const engine::PrefStore& st = store();
     const int i = g->shop->secildi;
     if (i < 0 || i >= kVehicleCount) return;
@@ -140,6 +146,20 @@ class ShopInfo : public engine::Script {
     int body = 0, wheel = 0, rim = 0;
     bool operator==(const State&) const = default;
   };
+
+  // With a panel open on the left, the vehicle slides over into the room right of it.
+  void frameVehicle() {
+    if (!camera || !turntable) return;
+    bool panel = patternScreen && patternScreen->activeInHierarchy();
+    for (GameObject* p : g->panelsOfAllKinds) panel = panel || p->activeInHierarchy();
+    Vec3 right = camera->transform().right();
+    right.y = 0;
+    const float len = glm::length(right);
+    const Vec3 target = panel && len > 1e-3f ? right / len * 1.6f : Vec3(0);
+    const Vec3 at = turntable->transform().position();
+    const float k = std::min(1.0f, time().unscaledDeltaTime * 8);
+    turntable->transform().setPosition(at + (target - at) * k);
+  }
 
   struct Best {
     float powerKw = 0, torqueNm = 0, topSpeedKmh = 0, zeroTo100s = 0;
@@ -846,7 +866,12 @@ void buildGarage(Scene& scene, GameObject& canvasRoot, GameObject& worldRoot) {
       ui::label(scene, bar, "GarageCoins", "0", ui::kCenter, {22, 0}, {160, 48}, 28);
   buildQuitDialog(g, root);
   GameObject& hosts = *scene.findAny("GarageScripts");
-  scene.createObject("ShopInfo", &hosts).addComponent<ShopInfo>().g = shared;
+  auto& info = scene.createObject("ShopInfo", &hosts).addComponent<ShopInfo>();
+  info.g = shared;
+  info.patternScreen = patternScreen;
+  if (GameObject* cam = scene.findAny("GarageCamera"))
+    info.camera = cam->getComponent<engine::Camera>();
+  info.turntable = scene.findAny("Turntable");
   g.shop->scoreText = &coins;
   g.reward->scoreText = &coins;
   g.patterns->scoreText = &coins;

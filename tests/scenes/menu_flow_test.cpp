@@ -330,6 +330,9 @@ TEST(MenuFlow, ThePanelsMarkTheFinishesAndTheRimStyleInUse) {
   EXPECT_FALSE(m.visible("PaintColor" + k + "_0On"));
   EXPECT_TRUE(m.visible("PaintColor" + k + "_3On"));
   EXPECT_TRUE(m.visible("WheelColor" + k + "_2On"));
+  m.frames(60);
+  auto slid = [&] { return glm::length(m.object("Turntable").transform().position()); };
+  EXPECT_GT(slid(), 1.0f) << "the vehicle makes room for the panel";
   m.click("OpenRims");
   m.click("RimStyle" + k + "_4");
   m.frames(1);
@@ -338,6 +341,9 @@ TEST(MenuFlow, ThePanelsMarkTheFinishesAndTheRimStyleInUse) {
   };
   EXPECT_EQ(colour(4), scenes::ui::colorOf(scenes::ui::Kind::Primary));
   EXPECT_EQ(colour(1), scenes::ui::colorOf(scenes::ui::Kind::Secondary));
+  m.click("RimDone" + k);
+  m.frames(60);
+  EXPECT_LT(slid(), 0.05f);
 }
 
 // Choosing a vehicle leaves only its flag in the shop's memory; an owned vehicle must not be
