@@ -511,7 +511,9 @@ void buildPurchaseModals(Garage& g, GameObject& root) {
     const int i = gar->shop->secildi;
     if (i >= 0 && i < kVehicleCount) {
       const VehicleSpec& spec = vehicleCatalogue()[static_cast<size_t>(i)];
-      offer->text = std::string(spec.title) + " for " + std::to_string(spec.price) + " coins";
+      offer->text = std::string(spec.title) +
+                    (spec.price == 0 ? std::string(", free")
+                                     : " for " + std::to_string(spec.price) + " coins");
     }
     buyPanel->setActive(true);
   });
