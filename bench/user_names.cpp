@@ -2,13 +2,14 @@
 // count of 2^31 - 1 with two names stored costs what two names cost, against a count of two.
 // Both stores hold the game's usual keys besides the names.
 
+#include "game/menu/user_names.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <string>
 #include <vector>
 
-#include "game/menu/user_names.hpp"
 #include "platform/store/pref_store.hpp"
 
 namespace {
@@ -33,8 +34,12 @@ void run(benchmark::State& state, int32_t count, int32_t last) {
   }
 }
 
-void BM_TwoNamesCountTwo(benchmark::State& state) { run(state, 2, 1); }
-void BM_TwoNamesHugeCount(benchmark::State& state) { run(state, INT_MAX, INT_MAX - 1); }
+void BM_TwoNamesCountTwo(benchmark::State& state) {
+  run(state, 2, 1);
+}
+void BM_TwoNamesHugeCount(benchmark::State& state) {
+  run(state, INT_MAX, INT_MAX - 1);
+}
 
 BENCHMARK(BM_TwoNamesCountTwo);
 BENCHMARK(BM_TwoNamesHugeCount);

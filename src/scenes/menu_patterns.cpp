@@ -8,46 +8,45 @@ namespace scenes {
 
 namespace {
 
-// Until the renderer draws a layer as an overlay (the pattern alone), the layer is drawn whole:
-// it takes the body's paint under its pattern, following every repaint.
-class FollowBodyPaint : public engine::Script {
+// Ink that stands out from the paint: dark on light paint, near white on dark.
+engine::Vec4 inkFor(const engine::MaterialPtr& paint) {
+  const engine::Vec4 c = paint ? paint->color : engine::Vec4{0.5f, 0.5f, 0.5f, 1};
+  const float luma = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+  return luma > 0.55f ? engine::Vec4{0.08f, 0.08f, 0.1f, 1} : engine::Vec4{0.96f, 0.96f, 0.98f, 1};
+}
+
+// Keeps the pattern's ink apart from the paint as the paint scripts repaint the body.
+class PatternInk : public engine::Script {
  public:
-  engine::MeshRenderer* body = nullptr;
-  engine::MeshRenderer* layer = nullptr;
+  engine::GameObject* body = nullptr;
+  std::string pattern;
   void lateUpdate() override {
-    if (body && layer && body->sharedMaterial())
-      layer->material().color = body->sharedMaterial()->color;
+    auto* r = body ? body->getComponent<engine::MeshRenderer>() : nullptr;
+    if (!r || r->sharedMaterial() == seen_) return;
+    seen_ = r->sharedMaterial();
+    showPattern(*body, pattern, inkFor(seen_));
   }
+
+ private:
+  engine::MaterialPtr seen_;
 };
 
-// The body's "PatternLayer": a copy of its mesh with a material of its own drawn over the
-// paint, so repainting the body (which swaps shared materials) leaves the pattern alone.
-engine::GameObject& patternLayer(engine::GameObject& body) {
-  if (engine::Transform* t = body.transform().find("PatternLayer")) return t->gameObject();
-  engine::GameObject& layer = body.scene().createObject("PatternLayer", &body);
-  // Just off the body's surface, so the two never fight over the same depth.
-  layer.transform().setLocalScale({1.004f, 1.004f, 1.004f});
-  auto& r = layer.addComponent<engine::MeshRenderer>();
-  if (auto* b = body.getComponent<engine::MeshRenderer>()) r.mesh = b->mesh;
-  r.castShadows = false;
-  r.setMaterial(engine::makeMaterial("PatternLayer", {1, 1, 1, 1}));
-  r.material().setFloat("_Overlay", 1);
-  auto& follow = layer.addComponent<FollowBodyPaint>();
-  follow.body = body.getComponent<engine::MeshRenderer>();
-  follow.layer = &r;
-  if (follow.body && follow.body->sharedMaterial())
-    r.material().color = follow.body->sharedMaterial()->color;
-  layer.setActive(false);
-  return layer;
+engine::GameObject* layerOf(engine::GameObject& body) {
+  engine::Transform* t = body.transform().find("PatternLayer");
+  return t ? &t->gameObject() : nullptr;
 }
 
 }  // namespace
 
 void showBodyPattern(engine::GameObject& body, const std::string& patternName) {
-  engine::GameObject& layer = patternLayer(body);
-  auto* r = layer.getComponent<engine::MeshRenderer>();
-  r->material().pattern = patternName;
-  layer.setActive(!patternName.empty());
+  engine::GameObject* layer = layerOf(body);
+  if (!layer) return;
+  auto* paint = body.getComponent<engine::MeshRenderer>();
+  showPattern(body, patternName, inkFor(paint ? paint->sharedMaterial() : nullptr));
+  auto* ink = layer->getComponent<PatternInk>();
+  if (!ink) ink = &layer->addComponent<PatternInk>();
+  ink->body = &body;
+  ink->pattern = patternName;
 }
 
 void applySavedPattern(engine::Scene& scene, engine::GameObject& body, int vehicle) {

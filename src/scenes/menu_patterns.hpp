@@ -7,7 +7,8 @@
 
 namespace scenes {
 
-// Shows `patternName` on the body's pattern layer, or hides the layer for an empty name.
+// Shows `patternName` on the body's pattern layer (the vehicle model's "PatternLayer") in an ink
+// that stands out from the paint, or hides the layer for an empty name.
 void showBodyPattern(engine::GameObject& body, const std::string& patternName);
 // The body of catalogue vehicle `vehicle` gets the pattern stored for it (or none).
 void applySavedPattern(engine::Scene& scene, engine::GameObject& body, int vehicle);

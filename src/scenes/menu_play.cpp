@@ -112,20 +112,20 @@ void buildMatchmaking(Scene& scene, GameObject& match, GameObject& venues, game:
 }
 
 void buildVenueChoice(Scene& scene, GameObject& venues, game::opeScenee& flow) {
-  auto& chosen = ui::label(scene, venues, "VenueChosen", "No venue chosen", ui::kCenter, {0, -140},
+  auto& chosen = ui::label(scene, venues, "VenueChosen", "No venue chosen", ui::kCenter, {0, -210},
                            {600, 44}, 28, engine::TextAlign::Center, ui::kDim);
   for (int v = 1; v <= kVenueCount; ++v) {
     int col = (v - 1) % 4, row = (v - 1) / 4;
     buildVenueCard(scene, venues, v,
-                   {static_cast<float>(-435 + col * 290), static_cast<float>(160 - row * 190)},
+                   {static_cast<float>(-435 + col * 290), static_cast<float>(112 - row * 188)},
                    {276, 176}, [&flow, &chosen, v] {
                      flow.menukaydet(v);
                      chosen.text = venueData(v).name;
                    });
   }
   ui::button(
-      scene, venues, "OpenVenue", "RACE!", ui::kBottom, {0, 110}, {300, ui::kTouch},
-      [&flow] { flow.sahneAc(); }, ui::Kind::Primary, 30);
+      scene, venues, "OpenVenue", "RACE!", ui::kBottom, {0, ui::kEdge + ui::kTouch / 2},
+      {300, ui::kTouch}, [&flow] { flow.sahneAc(); }, ui::Kind::Primary, 30);
   ui::button(
       scene, venues, "VenueClose", "BACK", ui::kTopLeft, {ui::kEdge + 100, ui::kTopRowY},
       {200, ui::kTouch}, [&venues] { venues.setActive(false); }, ui::Kind::Back, 24);

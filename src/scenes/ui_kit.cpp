@@ -67,7 +67,8 @@ GameObject& screen(Scene& scene, GameObject& parent, std::string name, std::stri
   std::string titleName = name + "Title";
   GameObject& o = fullPanel(scene, parent, std::move(name), color);
   o.getComponent<engine::Image>()->modal = true;
-  label(scene, o, std::move(titleName), std::move(title), kTop, {0, kTopRowY}, {titleWidth, 70}, 40);
+  label(scene, o, std::move(titleName), std::move(title), kTop, {0, kTopRowY}, {titleWidth, 70},
+        40);
   return o;
 }
 
@@ -93,8 +94,8 @@ engine::Text& label(Scene& scene, GameObject& parent, std::string name, std::str
 }
 
 engine::Button& button(Scene& scene, GameObject& parent, std::string name, std::string captionText,
-                       Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick,
-                       Vec4 color, float fontSize) {
+                       Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick, Vec4 color,
+                       float fontSize) {
   std::string textName = name + "Text";
   GameObject& o = rectObject(scene, &parent, std::move(name), anchor, pos, size);
   auto& img = o.addComponent<engine::Image>();

@@ -311,7 +311,8 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   auto width = [&](const char* bar) {
     return m.object(bar).getComponent<engine::RectTransform>()->sizeDelta.x;
   };
-  EXPECT_GT(width("ShopTorqueBarUpgraded"), width("ShopTorqueBarBase")) << "the upgrade's share shows";
+  EXPECT_GT(width("ShopTorqueBarUpgraded"), width("ShopTorqueBarBase"))
+      << "the upgrade's share shows";
   EXPECT_EQ(width("ShopTopSpeedBarUpgraded"), width("ShopTopSpeedBarBase"));
   m.click("ShopCustomise");
   m.click("OpenGeneral");

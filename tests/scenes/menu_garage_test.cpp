@@ -54,32 +54,19 @@ struct GarageScene {
 
 TEST(MenuGarageTest, EveryListedControlIsAButton) {
   GarageScene gs;
-  std::vector<std::string> names = {"ShopPrev",
-                                    "ShopNext",
-                                    "ShopBuy",
-                                    "ShopSelect",
-                                    "ShopCustomise",
-                                    "PlayRace",
-                                    "ShopUpgrades",
-                                    "ShopFreeCoins",
-                                    "BuyConfirm",
-                                    "BuyCancel",
-                                    "CannotAffordClose",
-                                    "OpenGeneral",
-                                    "OpenPaint",
-                                    "OpenRims",
-                                    "OpenPatterns",
-                                    "CustomiseBack",
-                                    "PatternBack",
-                                    "WatchVideo",
-                                    "WatchVideoCancel",
-                                    "UpgradeConfirm",
-                                    "UpgradeCancel",
-                                    "UpgradeCannotAffordClose",
-                                    "PatternNone",
-                                    "QuitConfirm",
-                                    "QuitCancel",
-                                    "UpgradeBack"};
+  std::vector<std::string> names = {"ShopPrev",          "ShopNext",
+                                    "ShopBuy",           "ShopSelect",
+                                    "ShopCustomise",     "PlayRace",
+                                    "ShopUpgrades",      "ShopFreeCoins",
+                                    "BuyConfirm",        "BuyCancel",
+                                    "CannotAffordClose", "OpenGeneral",
+                                    "OpenPaint",         "OpenRims",
+                                    "OpenPatterns",      "CustomiseBack",
+                                    "PatternBack",       "WatchVideo",
+                                    "WatchVideoCancel",  "UpgradeConfirm",
+                                    "UpgradeCancel",     "UpgradeCannotAffordClose",
+                                    "PatternNone",       "QuitConfirm",
+                                    "QuitCancel",        "UpgradeBack"};
   for (int n = 1; n <= 16; ++n) {
     names.push_back("PatternLock" + std::to_string(n));
     names.push_back("PatternOpen" + std::to_string(n));

@@ -1,10 +1,11 @@
+#include "scenes/menu_showroom.hpp"
+
 #include <gtest/gtest.h>
 
 #include "game/camera/Move.hpp"
 #include "game/camera/MyCamera.hpp"
 #include "platform/effects/depth_of_field.hpp"
 #include "platform/render/render.hpp"
-#include "scenes/menu_showroom.hpp"
 #include "support/test_game.hpp"
 
 namespace {

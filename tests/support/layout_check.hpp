@@ -1,9 +1,9 @@
 #pragma once
 // The interface rules a player sees, checked on a scene as it stands: no two controls that a
-// press can reach overlap, nor does such a control reach into a panel it isn't on, every control is a touch target of at least 88x88 canvas units
-// inside the safe area (24 clear of the edges, the banner strip at the top left free), and
-// every label's text fits its rectangle with the font it is drawn with. Open each screen in
-// turn and check it.
+// press can reach overlap, nor does such a control reach into a panel it isn't on, every control is
+// a touch target of at least 88x88 canvas units inside the safe area (24 clear of the edges, the
+// banner strip at the top left free), and every label's text fits its rectangle with the font it is
+// drawn with. Open each screen in turn and check it.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -83,8 +83,8 @@ inline std::vector<std::string> check(const engine::Scene& scene, const Measure&
     if (pr.width >= engine::kCanvasWidth && pr.height >= engine::kCanvasHeight) continue;
     for (const auto& [o, r] : controls)
       if (!within(*o, *p) && !within(*p, *o) && overlap(r, pr))
-        out.push_back(o->name() + " " + describe(r) + " reaches into the panel " + p->name() +
-                      " " + describe(pr));
+        out.push_back(o->name() + " " + describe(r) + " reaches into the panel " + p->name() + " " +
+                      describe(pr));
   }
 
   // Text: one line that fits its rectangle, inside the safe area.

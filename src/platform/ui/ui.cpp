@@ -31,7 +31,9 @@ void Button::click() {
   for (auto& fn : fns) fn();
 }
 
-int InputField::length() const { return static_cast<int>(utf8::count(text)); }
+int InputField::length() const {
+  return static_cast<int>(utf8::count(text));
+}
 
 void InputField::type(std::string_view typed) {
   int len = length();
@@ -45,7 +47,9 @@ void InputField::type(std::string_view typed) {
   }
 }
 
-void InputField::backspace() { text.erase(utf8::previous(text, text.size())); }
+void InputField::backspace() {
+  text.erase(utf8::previous(text, text.size()));
+}
 
 float UiSystem::canvasScale(const Screen& s) {
   return std::min(static_cast<float>(s.width) / kCanvasWidth,
@@ -137,8 +141,12 @@ GameObject* UiSystem::hitTest(const Scene& scene, Vec2 p) {
   return nullptr;
 }
 
-void InputField::attached() { engine().ui().add(*this); }
-void InputField::detached() { engine().ui().remove(*this); }
+void InputField::attached() {
+  engine().ui().add(*this);
+}
+void InputField::detached() {
+  engine().ui().remove(*this);
+}
 
 void UiSystem::add(InputField& f) {
   auto later = [](const InputField* a, const InputField* b) {

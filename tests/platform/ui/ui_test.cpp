@@ -1,13 +1,15 @@
+#include "platform/ui/ui.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/ui.hpp"
 #include "support/test_game.hpp"
 
 using namespace engine;
 using testing_support::TestGame;
 
 namespace {
-GameObject& rect(Scene& s, const std::string& name, Vec2 pos, Vec2 size, GameObject* parent = nullptr) {
+GameObject& rect(Scene& s, const std::string& name, Vec2 pos, Vec2 size,
+                 GameObject* parent = nullptr) {
   GameObject& o = s.createObject(name, parent);
   o.addComponent<RectTransform>().place({0, 0}, pos, size);
   o.getComponent<RectTransform>()->pivot = {0, 0};
