@@ -210,6 +210,13 @@ class ShopInfo : public engine::Script {
     setText("ShopTorque", stat("Torque", torque));
     setText("ShopTopSpeed", stat("Top speed", top));
     setText("ShopZeroTo100", stat("0-100 km/h", sprint));
+    // The select control says when the vehicle on show is the one that races.
+    if (GameObject* sel = scene().findAny("ShopSelect")) {
+      const bool racing = now.selected && now.owned;
+      sel->getComponent<engine::Image>()->color =
+          ui::colorOf(racing ? ui::Kind::Secondary : ui::Kind::Primary);
+      setText("ShopSelectText", racing ? "SELECTED" : "SELECT");
+    }
     setText("ShopOwnedCount", "Owned: " + std::to_string(now.ownedCount) + " of 20");
     const game::VehicleFigures base = figures(now.index, {});
     if (!best_) best_ = bestOfCatalogue();

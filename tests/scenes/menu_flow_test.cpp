@@ -285,6 +285,7 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   m.frames(1);
   EXPECT_EQ(m.text("ShopStatus"), "SELECTED FOR RACING")
       << "vehicle 0 races until another is chosen";
+  EXPECT_EQ(m.text("ShopSelectText"), "SELECTED");
   m.click("ShopNext");
   m.frames(1);
   EXPECT_EQ(m.text("ShopVehicleName"), scenes::vehicleCatalogue()[1].title);
@@ -294,6 +295,7 @@ TEST(MenuFlow, TheShopShowsOwnershipAndTheFiguresTheRaceWillUse) {
   m.frames(1);
   EXPECT_EQ(m.text("ShopStatus"), "OWNED");
   EXPECT_EQ(m.text("ShopOwnedCount"), "Owned: 2 of 20");
+  EXPECT_EQ(m.text("ShopSelectText"), "SELECT");
   m.click("ShopPrev");
   m.frames(1);
 
