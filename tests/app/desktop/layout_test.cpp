@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/desktop/text.hpp"
+#include "app/desktop/layout_fonts.hpp"
 #include "game/menu/randomUser.hpp"
-#include "platform/core/log.hpp"
 #include "scenes/menu_game.hpp"
 #include "scenes/vehicles.hpp"
 #include "support/layout_check.hpp"
@@ -16,17 +15,7 @@ namespace {
 
 using menu_test::MenuGame;
 
-struct Fonts {
-  engine::Log log;
-  app::desktop::FontSet set{log};
-  // At the canvas's own scale one unit is one pixel.
-  layout_check::Measure measure() {
-    return [this](const std::string& text, float size, bool bold) {
-      auto b = set.render(text, std::max(4, static_cast<int>(std::lround(size))), bold);
-      return engine::Vec2(static_cast<float>(b.width), static_cast<float>(b.height));
-    };
-  }
-};
+using layout_check::Fonts;
 
 void expectClean(MenuGame& m, const layout_check::Measure& measure, const std::string& screen) {
   for (const std::string& problem : layout_check::check(m.scene(), measure))
