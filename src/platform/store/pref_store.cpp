@@ -76,6 +76,7 @@ StoreOpenReport PrefStore::open(const std::filesystem::path& dataDir) {
   }
   report.movedAside = std::move(save.movedAside);
   report.reason = std::move(save.reason);
+  report.keptRows = report.movedAside ? save.rows.size() : 0;
 
   // Keys set before open() win over the save; they are dirty already and get written.
   for (auto& [key, value] : save.rows) {
