@@ -65,17 +65,20 @@ std::string usage() {
          "  --scene NAME|INDEX  the scene to start in (default: build index 0)\n"
          "  --size WxH          window or screen size in pixels (default 1280x720)\n"
          "  --fullscreen        play in full screen\n"
-         "  --verbose           debug lines on stderr too\n"
-         "  --headless          run without a window, 1/60 s per frame unless --dt S\n"
+         "  --verbose           debug lines on stderr and in the log file too\n"
+         "  --headless          run without a window, 1/60 s per frame unless --dt S (<= 1)\n"
          "  --script FILE       drive the headless run (or the frames of a screenshot) with a\n"
-         "                      script\n"
-         "  --frames N          frames to run (headless: default as long as the script, or 1)\n"
+         "                      script, a file of at most 16 MB\n"
+         "  --frames N          frames to run, up to 10^12 (headless: default as long as the\n"
+         "                      script, or 1)\n"
          "  --seconds S         headless: run S seconds of frames\n"
          "  --dump-state FILE   headless: write the game's state as JSON when the run ends\n"
          "  --screenshot FILE   render the frames, save a PNG and exit\n"
          "  --bench-frames N    run N frames in a window and print the frame times\n"
+         "One game at a time per data folder; prefs set is refused while a game runs.\n"
          "Exit status: 0 done, 1 a script expectation failed, 2 bad usage, 3 the save or the\n"
-         "data folder can't be used, or a content file (data/vehicles, data/venues) fails its check.\n";
+         "data folder can't be used or another game holds it, or a content file (data/vehicles,\n"
+         "data/venues) fails its check.\n";
 }
 
 namespace {
