@@ -261,8 +261,8 @@ struct ArgParser {
     bool headless = o.mode == M::Headless;
     if (o.frames && o.seconds) return fail("--frames and --seconds can't be combined");
     if (o.seconds && *o.seconds / o.dt.value_or(1.0 / 60.0) > double(kMaxFrames))
-      return fail("--seconds: " + formatSeconds(*o.seconds) + " s is more frames than a run can hold (" +
-                  std::to_string(kMaxFrames) + ")");
+      return fail("--seconds: " + formatSeconds(*o.seconds) +
+                  " s is more frames than a run can hold (" + std::to_string(kMaxFrames) + ")");
     if (o.mode == M::Prefs) {
       for (auto& s : seen)
         if (s != "--data-dir" && s != "--verbose") return fail(s + " doesn't apply to prefs");

@@ -27,7 +27,7 @@ inline constexpr int kExitSave = 3;  // the save or the data folder can't be use
 
 // What a run and the save can hold; anything beyond is refused before anything runs.
 inline constexpr int64_t kMaxFrames = 1'000'000'000'000;  // about 500 years at 60 frames a second
-inline constexpr double kMaxDt = 1.0;                      // seconds per headless frame
+inline constexpr double kMaxDt = 1.0;                     // seconds per headless frame
 inline constexpr size_t kMaxKeyBytes = 256;
 inline constexpr size_t kMaxStringBytes = 64 * 1024;
 

@@ -31,12 +31,14 @@ click UpgradeBack
 click OpenPatterns
 click PatternLock1
 click PatternUnlock
-expect pref scor )" + afterPattern + R"(
+expect pref scor )" +
+       afterPattern + R"(
 click PatternBack
 click CustomiseBack
 click ShopUpgrades
 click AddCoins
-expect pref scor )" + afterCoins + "\n";
+expect pref scor )" +
+       afterCoins + "\n";
   return s;
 }
 
@@ -53,7 +55,8 @@ TEST(BrokenBalance, BuysNothingAndIsNeverWrittenBackBroken) {
       {std::numeric_limits<float>::quiet_NaN(), "100", "300"},
       {inf, "100", "300"},
       {-inf, "100", "300"},
-      {-1e30f, "-1000000000000000000000000000000", "-1000000000000000000000000000000"},  // finite: it stays what it is, and still buys nothing
+      {-1e30f, "-1000000000000000000000000000000",
+       "-1000000000000000000000000000000"},  // finite: it stays what it is, and still buys nothing
   };
   const auto list = scenes::gameBuildList();
   for (const Case& c : cases) {

@@ -116,14 +116,27 @@ TEST(DamagedSaveGame, StartsRunsTheMenuAndARaceAndKeepsEveryReadableRow) {
 TEST(DamagedSaveGame, OutOfRangeValuesOfEveryKeyFamilyAreRunWithAsStored) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::pair<std::string, engine::PrefValue>> values = {
-      {"scor", -1e30f}, {"secili", int32_t(999)}, {"secildim", int32_t(-7)},
-      {"Moto19", int32_t(7)}, {"Moto3", int32_t(-1)}, {"Coloruim0", int32_t(-2147483647 - 1)},
-      {"Coloruimwell0", int32_t(2147483647)}, {"jant", inf}, {"PatternActive0", int32_t(2)},
-      {"Ac1", std::numeric_limits<float>::quiet_NaN()}, {"Ac16", int32_t(6)},
-      {"gelendeger", int32_t(99)}, {"Hangisi", int32_t(-3)}, {"Uprages1", int32_t(77)},
-      {"Uprages4", int32_t(1)}, {"Sahnesecimi", int32_t(42)}, {"UsersCount", int32_t(3)},
-      {"User0", std::string(64 * 1024, 'x')}, {"User2", std::string("\n\t\x01")},
-      {"RandomName", std::string("")}, {"Randomprcie", int32_t(2147483647)},
+      {"scor", -1e30f},
+      {"secili", int32_t(999)},
+      {"secildim", int32_t(-7)},
+      {"Moto19", int32_t(7)},
+      {"Moto3", int32_t(-1)},
+      {"Coloruim0", int32_t(-2147483647 - 1)},
+      {"Coloruimwell0", int32_t(2147483647)},
+      {"jant", inf},
+      {"PatternActive0", int32_t(2)},
+      {"Ac1", std::numeric_limits<float>::quiet_NaN()},
+      {"Ac16", int32_t(6)},
+      {"gelendeger", int32_t(99)},
+      {"Hangisi", int32_t(-3)},
+      {"Uprages1", int32_t(77)},
+      {"Uprages4", int32_t(1)},
+      {"Sahnesecimi", int32_t(42)},
+      {"UsersCount", int32_t(3)},
+      {"User0", std::string(64 * 1024, 'x')},
+      {"User2", std::string("\n\t\x01")},
+      {"RandomName", std::string("")},
+      {"Randomprcie", int32_t(2147483647)},
   };
   cli_support::TempDir dir;
   {

@@ -41,7 +41,9 @@ int runHeadless(engine::Engine& engine, const HeadlessOptions& options, std::ost
   if (options.seconds) {
     double n = std::ceil(*options.seconds / options.dt - 1e-9);
     // The command line refuses more; a caller that asks anyway gets the most an int64 holds.
-    limit = !(n > 0) ? 0 : n >= 9.2e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(n);
+    limit = !(n > 0)      ? 0
+            : n >= 9.2e18 ? std::numeric_limits<int64_t>::max()
+                          : static_cast<int64_t>(n);
   }
 
   std::optional<headless::ScriptRun> run;

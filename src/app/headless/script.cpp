@@ -122,8 +122,8 @@ struct LineParser {
     if (!word(w, what)) return false;
     auto v = parseFinite<double>(w);
     if (!v || *v < 0 || *v > kMaxScriptSeconds)
-      return failWith(verb + ": " + what + " must be a number of seconds from 0 to 1e9, got '" +
-                      w + "'");
+      return failWith(verb + ": " + what + " must be a number of seconds from 0 to 1e9, got '" + w +
+                      "'");
     out = *v;
     return true;
   }

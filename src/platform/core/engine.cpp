@@ -37,8 +37,8 @@ StoreOpenReport Engine::openSave(const std::filesystem::path& dataDir) {
   StoreOpenReport report = store_.open(dataDir);
   log_.openFile(dataDir / "sprintduel.log");
   if (report.movedAside) {
-    const std::string rows = report.keptRows == 1 ? "the 1 row" : "the " +
-        std::to_string(report.keptRows) + " rows";
+    const std::string rows =
+        report.keptRows == 1 ? "the 1 row" : "the " + std::to_string(report.keptRows) + " rows";
     log_.notice("The save " + report.file.string() + " could not be used as it was (" +
                 report.reason + "); it was kept as " + report.movedAside->string() +
                 " and the new save starts with " + rows + " that could still be read.");

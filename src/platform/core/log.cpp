@@ -12,15 +12,21 @@
 namespace engine {
 
 Log::Log() = default;
-Log::~Log() { closeFile(); }
+Log::~Log() {
+  closeFile();
+}
 
 void Log::setVerbose(bool v) {
   std::lock_guard lock(mu_);
   verbose_ = v;
 }
 
-void Log::debug(std::string_view line) { write(line, false); }
-void Log::notice(std::string_view line) { write(line, true); }
+void Log::debug(std::string_view line) {
+  write(line, false);
+}
+void Log::notice(std::string_view line) {
+  write(line, true);
+}
 
 void Log::write(std::string_view line, bool important) {
   std::lock_guard lock(mu_);
@@ -37,8 +43,10 @@ void Log::write(std::string_view line, bool important) {
 }
 
 void Log::fileFailed(const std::string& why) {
-  std::fprintf(stderr, "sprintduel: the log file %s can't be written (%s); log lines go no "
-               "further than memory from now on\n", path_.c_str(), why.c_str());
+  std::fprintf(stderr,
+               "sprintduel: the log file %s can't be written (%s); log lines go no "
+               "further than memory from now on\n",
+               path_.c_str(), why.c_str());
   ::close(fd_);
   fd_ = -1;  // left alone for the rest of the run
 }

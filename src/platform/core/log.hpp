@@ -41,8 +41,8 @@ class Log {
 
  private:
   void write(std::string_view line, bool important);
-  void toFile(std::string_view line);  // mu_ held
-  bool rotate();                       // mu_ held
+  void toFile(std::string_view line);       // mu_ held
+  bool rotate();                            // mu_ held
   void fileFailed(const std::string& why);  // mu_ held
 
   mutable std::mutex mu_;  // lines may come from worker threads (ad network, store)

@@ -27,7 +27,9 @@ std::optional<long> readPid(int fd) {
 
 }  // namespace
 
-FolderLock::~FolderLock() { release(); }
+FolderLock::~FolderLock() {
+  release();
+}
 
 FolderLock::FolderLock(FolderLock&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
 
@@ -65,10 +67,10 @@ FolderLock FolderLock::take(const fs::path& dir) {
     if (e != EWOULDBLOCK) {
       throw StoreError("cannot lock '" + file.string() + "': " + std::strerror(e));
     }
-    throw FolderBusy("the data folder '" + dir.string() + "' is in use by another game (" +
-                         (pid ? "process " + std::to_string(*pid) : std::string("process unknown")) +
-                         ")",
-                     pid);
+    throw FolderBusy(
+        "the data folder '" + dir.string() + "' is in use by another game (" +
+            (pid ? "process " + std::to_string(*pid) : std::string("process unknown")) + ")",
+        pid);
   }
   // Ours now: name this process for whoever is refused next. A failure here only costs the
   // name in their message.

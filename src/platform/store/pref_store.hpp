@@ -36,7 +36,7 @@ struct StoreError : std::runtime_error {
 struct StoreOpenReport {
   std::filesystem::path file;                       // the save file in use
   std::optional<std::filesystem::path> movedAside;  // set when an unreadable save was kept aside
-  std::string reason;  // why it was moved aside ("not a database", "truncated", ...)
+  std::string reason;   // why it was moved aside ("not a database", "truncated", ...)
   size_t keptRows = 0;  // rows of the save set aside that the new save starts with
 };
 

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <cmath>
 #include <limits>
 #include <map>
 
@@ -232,11 +232,11 @@ bool inspect(sqlite3* db, const fs::path& file,
 // no text key or a value of no type of ours (NULL outside "float", a blob, a 64-bit integer)
 // can't be read.
 std::optional<PrefValue> salvageValue(sqlite3_stmt* s) {
-  const auto declared = parseTypeName(
-      sqlite3_column_type(s, 1) == SQLITE_TEXT
-          ? std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
-                             size_t(sqlite3_column_bytes(s, 1)))
-          : std::string_view());
+  const auto declared =
+      parseTypeName(sqlite3_column_type(s, 1) == SQLITE_TEXT
+                        ? std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                                           size_t(sqlite3_column_bytes(s, 1)))
+                        : std::string_view());
   auto asInt = [&]() -> std::optional<PrefValue> {
     const sqlite3_int64 v = sqlite3_column_int64(s, 2);
     if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -298,8 +298,8 @@ void insertRows(sqlite3* db, const std::vector<std::pair<std::string, PrefValue>
                 const fs::path& file) {
   exec(db, "BEGIN", file);
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                              &s, nullptr);
+  int rc = sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &s,
+                              nullptr);
   for (const auto& [key, value] : rows) {
     if (rc != SQLITE_OK) break;
     sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -419,7 +419,7 @@ OpenedSave openSave(const fs::path& file) {
       out.reason = b.reason;
       out.rows.clear();
     }
-      // The connection is closed by now, so nothing of ours holds the file.
+    // The connection is closed by now, so nothing of ours holds the file.
     out.movedAside = moveAside(file);
     out.rows = salvage(*out.movedAside);
   }

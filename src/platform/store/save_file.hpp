@@ -21,7 +21,7 @@ inline constexpr const char* kSaveFileName = "prefs.db";
 void prepareDataFolder(const std::filesystem::path& dir);
 
 struct OpenedSave {
-  sqlite3* db = nullptr;  // WAL, synchronous=NORMAL, current schema
+  sqlite3* db = nullptr;                                // WAL, synchronous=NORMAL, current schema
   std::vector<std::pair<std::string, PrefValue>> rows;  // of a save set aside: those kept
   std::optional<std::filesystem::path> movedAside;
   std::string reason;

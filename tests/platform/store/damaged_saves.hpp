@@ -42,7 +42,8 @@ inline Rows baseRows() {
   r["Randomprcie"] = int32_t(750);
   r["UsersCount"] = int32_t(300);
   for (int i = 0; i < 300; ++i)
-    r["User" + std::to_string(i)] = std::string("Oyuncu ") + std::to_string(i) + std::string(60, '.');
+    r["User" + std::to_string(i)] =
+        std::string("Oyuncu ") + std::to_string(i) + std::string(60, '.');
   return r;
 }
 
@@ -102,8 +103,8 @@ inline std::vector<Case> cases() {
          fs::resize_file(f, b.size() / pageSize(b) / 2 * pageSize(b));
        },
        all, false},
-      {"zero-filled",
-       [](const fs::path& f) { writeAll(f, std::string(fs::file_size(f), '\0')); }, none},
+      {"zero-filled", [](const fs::path& f) { writeAll(f, std::string(fs::file_size(f), '\0')); },
+       none},
       {"random bytes",
        [](const fs::path& f) {
          std::mt19937 rng(7);
@@ -151,8 +152,9 @@ inline std::vector<Case> cases() {
       {"version 2", [](const fs::path& f) { sql(f, "PRAGMA user_version = 2;"); }, all},
       {"a flipped bit in a free page",
        [](const fs::path& f) {
-         sql(f, "CREATE TABLE junk(x); INSERT INTO junk SELECT zeroblob(3000) FROM "
-                "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4); DROP TABLE junk;");
+         sql(f,
+             "CREATE TABLE junk(x); INSERT INTO junk SELECT zeroblob(3000) FROM "
+             "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4); DROP TABLE junk;");
          auto b = readAll(f);
          const uint32_t trunk = be32(b, 32);  // the first freelist trunk page
          if (trunk == 0) throw std::runtime_error("damaged_saves: no free page");
