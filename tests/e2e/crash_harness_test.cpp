@@ -46,7 +46,7 @@ TEST(CrashHarness, EveryFlushedWriteSurvivesSigkillAtSeededMoments) {
   const int64_t frames = int64_t(after.size()) - 1;
   ASSERT_GT(loads.size(), 5u);
 
-  std::mt19937_64 rng(20261224);
+  std::mt19937_64 rng(uint64_t(envInt("SD_CRASH_SEED", 20261224)));
   int losses = 0, withLoad = 0;
   for (int k = 0; k < kills; ++k) {
     const int64_t stopAt = std::uniform_int_distribution<int64_t>(1, frames)(rng);
