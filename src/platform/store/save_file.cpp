@@ -410,7 +410,10 @@ OpenedSave openSave(const fs::path& file) {
     try {
       checkHeader(file);
       Db db = openDb(file, false);
+      // Closing would fold the journal into the file; a save found broken is kept as it was.
+      sqlite3_db_config(db.p, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       const bool hasSchema = inspect(db.p, file, out.rows);
+      sqlite3_db_config(db.p, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
       configure(db.p, file);
       if (!hasSchema) exec(db.p, kCreateSchema, file);
       out.db = db.release();

@@ -162,6 +162,34 @@ inline std::vector<Case> cases() {
          writeAll(f, b);
        },
        all},
+      {"a flipped bit in a free page, with rows still in the journal",
+       [](const fs::path& f) {
+         sql(f,
+             "CREATE TABLE junk(x); INSERT INTO junk SELECT zeroblob(3000) FROM "
+             "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4); DROP TABLE junk;");
+         // A game killed after a commit: the row is only in prefs.db-wal.
+         const fs::path dir = f.parent_path(), kept = dir / "kept";
+         {
+           engine::PrefStore s;
+           s.open(dir);
+           s.setInt("Moto5", 1);
+           s.flush();
+           fs::create_directories(kept);
+           for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
+             if (fs::exists(dir / n)) fs::copy_file(dir / n, kept / n);
+         }
+         for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+           fs::remove(dir / n);
+           if (fs::exists(kept / n)) fs::rename(kept / n, dir / n);
+         }
+         fs::remove_all(kept);
+         if (!fs::exists(dir / "prefs.db-wal"))
+           throw std::runtime_error("damaged_saves: no journal");
+         auto b = readAll(f);
+         b[size_t(be32(b, 32) - 1) * pageSize(b) + 7] ^= 0x10;
+         writeAll(f, b);
+       },
+       [](Rows& r) { r["Moto5"] = int32_t(1); }},
       {"a flipped bit in a page of rows",
        [](const fs::path& f) {
          auto b = readAll(f);
