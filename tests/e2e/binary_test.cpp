@@ -92,6 +92,9 @@ TEST(Binary, ABrokenSaveIsKeptAsideAndTheGameStarts) {
   Outcome r = run({"--headless", "--frames", "2", "--data-dir", dir.str("data")}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the game goes on with a new save: no row of it could be read"),
+            std::string::npos)
+      << r.err;
   // The old file is still there under another name, byte for byte.
   int kept = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path() / "data"))

@@ -96,7 +96,7 @@ TEST(DamagedSaveGame, StartsRunsTheMenuAndARaceAndKeepsEveryReadableRow) {
     bool told = false;
     for (const auto& line : log)
       told = told || (line.find("prefs.db.broken-") != std::string::npos &&
-                      line.find("the new save starts with the ") != std::string::npos);
+                      line.find("the game goes on with ") != std::string::npos);
     EXPECT_TRUE(told);
 
     engine::PrefStore s;
