@@ -375,7 +375,7 @@ int prefsCommand(engine::Engine& engine, const std::vector<std::string>& p, std:
   return kExitOk;
 }
 
-// The reason `prefs set` arguments are refused, or empty.
+// The reason `prefs get` or `prefs set` arguments are refused, or empty.
 std::string checkPrefsSet(const std::vector<std::string>& p, std::ostream& err) {
   if (p[0] == "get" && p[1].size() > kMaxKeyBytes)
     return "prefs get: the key is " + std::to_string(p[1].size()) + " bytes, over the limit of " +

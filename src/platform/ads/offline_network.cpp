@@ -182,7 +182,7 @@ bool spend(LoadState& st) {
 
 // The reward event's handlers, and the rewards that found none: a video can end while no scene
 // that pays rewards is up (a venue has loaded meanwhile). Such a reward is kept and paid once,
-// to the next handler attached. Main thread only, but for the hub's own locking.
+// to the next handler attached. Used on the main thread only (the hub keeps its own locks).
 struct RewardChannel {
   Hub<void(const Reward&)> hub;
   std::vector<Reward> unpaid;
