@@ -138,6 +138,7 @@ TEST(Binary, ContentThatFailsItsCheckStopsTheStartWithTheFileEntryAndReason) {
   Outcome r = run({"--headless", "--frames", "1", "--data-dir", dir.str("data")}, dir);
   unsetenv("SPRINTDUEL_CONTENT_DIR");
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(cli_support::firstLine(r.err), "sprintduel: " + file.string() + ": /drive/mass: must be a number");
+  EXPECT_EQ(cli_support::firstLine(r.err),
+            "sprintduel: " + file.string() + ": /drive/mass: must be a number");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.db"));
 }
