@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "app/headless/state_dump.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/store/folder_lock.hpp"
 
 namespace app {
 
@@ -63,18 +65,21 @@ std::string usage() {
          "  --scene NAME|INDEX  the scene to start in (default: build index 0)\n"
          "  --size WxH          window or screen size in pixels (default 1280x720)\n"
          "  --fullscreen        play in full screen\n"
-         "  --verbose           debug lines on stderr too\n"
+         "  --verbose           debug lines on stderr and in the log file too\n"
          "  --dev               testers' conveniences (+200 coins, unlocks without video)\n"
-         "  --headless          run without a window, 1/60 s per frame unless --dt S\n"
+         "  --headless          run without a window, 1/60 s per frame unless --dt S (<= 1)\n"
          "  --script FILE       drive the headless run (or the frames of a screenshot) with a\n"
-         "                      script\n"
-         "  --frames N          frames to run (headless: default as long as the script, or 1)\n"
+         "                      script, a file of at most 16 MB\n"
+         "  --frames N          frames to run, up to 10^12 (headless: default as long as the\n"
+         "                      script, or 1)\n"
          "  --seconds S         headless: run S seconds of frames\n"
          "  --dump-state FILE   headless: write the game's state as JSON when the run ends\n"
          "  --screenshot FILE   render the frames, save a PNG and exit\n"
          "  --bench-frames N    run N frames in a window and print the frame times\n"
+         "One game at a time per data folder; prefs set is refused while a game runs.\n"
          "Exit status: 0 done, 1 a script expectation failed, 2 bad usage, 3 the save or the\n"
-         "data folder can't be used, or a content file (data/vehicles, data/venues) fails its check.\n";
+         "data folder can't be used or another game holds it, or a content file (data/vehicles,\n"
+         "data/venues) fails its check.\n";
 }
 
 namespace {
@@ -179,7 +184,9 @@ struct ArgParser {
       } else if (flag == "--frames") {
         if (!once(flag) || !value(v)) return false;
         auto n = parseInteger<int64_t>(v);
-        if (!n || *n < 0) return fail("--frames: '" + v + "' is not a whole number >= 0");
+        if (!n || *n < 0 || *n > kMaxFrames)
+          return fail("--frames: '" + v + "' is not a whole number from 0 to " +
+                      std::to_string(kMaxFrames));
         o.frames = *n;
       } else if (flag == "--seconds") {
         if (!once(flag) || !value(v)) return false;
@@ -189,7 +196,8 @@ struct ArgParser {
       } else if (flag == "--dt") {
         if (!once(flag) || !value(v)) return false;
         auto s = parseFinite<double>(v);
-        if (!s || *s <= 0) return fail("--dt: '" + v + "' is not a number of seconds > 0");
+        if (!s || *s <= 0 || *s > kMaxDt)
+          return fail("--dt: '" + v + "' is not a number of seconds > 0 and <= 1");
         o.dt = *s;
       } else if (flag == "--screenshot") {
         if (!once(flag) || !value(v) || !mode(CliOptions::Mode::Screenshot, flag)) return false;
@@ -256,6 +264,9 @@ struct ArgParser {
     using M = CliOptions::Mode;
     bool headless = o.mode == M::Headless;
     if (o.frames && o.seconds) return fail("--frames and --seconds can't be combined");
+    if (o.seconds && *o.seconds / o.dt.value_or(1.0 / 60.0) > double(kMaxFrames))
+      return fail("--seconds: " + formatSeconds(*o.seconds) +
+                  " s is more frames than a run can hold (" + std::to_string(kMaxFrames) + ")");
     if (o.mode == M::Prefs) {
       for (auto& s : seen)
         if (s != "--data-dir" && s != "--verbose") return fail(s + " doesn't apply to prefs");
@@ -271,6 +282,12 @@ struct ArgParser {
       return fail("--frames: a screenshot needs 1 to 1000000 frames");
     if (o.fullscreen && headless) return fail("--fullscreen needs a window, not --headless");
     return true;
+  }
+
+  static std::string formatSeconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
   }
 
   bool has(const std::string& flag) const {
@@ -292,13 +309,47 @@ std::string typeHint(engine::PrefType t) {
   return {};
 }
 
+// One field of a `prefs list` line: a backslash and control characters are escaped, so a
+// stored tab or newline can't pass for the line's own.
+std::string listEscaped(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
 int prefsCommand(engine::Engine& engine, const std::vector<std::string>& p, std::ostream& out,
                  std::ostream& err) {
   engine::PrefStore& store = engine.store();
   if (p[0] == "list") {
     for (const auto& [key, value] : store.entries())
-      out << key << '\t' << engine::typeName(engine::typeOf(value)) << '\t' << prefText(value)
-          << '\n';
+      out << listEscaped(key) << '\t' << engine::typeName(engine::typeOf(value)) << '\t'
+          << listEscaped(prefText(value)) << '\n';
     return kExitOk;
   }
   if (p[0] == "get") {
@@ -328,17 +379,26 @@ int prefsCommand(engine::Engine& engine, const std::vector<std::string>& p, std:
   return kExitOk;
 }
 
-// The reason `prefs set` arguments are refused, or empty.
+// The reason `prefs get` or `prefs set` arguments are refused, or empty.
 std::string checkPrefsSet(const std::vector<std::string>& p, std::ostream& err) {
+  if (p[0] == "get" && p[1].size() > kMaxKeyBytes)
+    return "prefs get: the key is " + std::to_string(p[1].size()) + " bytes, over the limit of " +
+           std::to_string(kMaxKeyBytes);
   if (p[0] != "set") return {};
   const std::string& key = p[1];
   if (key.empty()) return "prefs set: the key is empty";
+  if (key.size() > kMaxKeyBytes)
+    return "prefs set: the key is " + std::to_string(key.size()) + " bytes, over the limit of " +
+           std::to_string(kMaxKeyBytes);
   auto type = engine::parseTypeName(p[2]);
   if (!type) return "prefs set: unknown type '" + p[2] + "' (int, float or string)";
   const std::string& v = p[3];
   bool ok = *type == engine::PrefType::String ||
             (*type == engine::PrefType::Int && parseInteger<int32_t>(v)) ||
             (*type == engine::PrefType::Float && parseFinite<float>(v));
+  if (*type == engine::PrefType::String && v.size() > kMaxStringBytes)
+    return "prefs set: the value is " + std::to_string(v.size()) +
+           " bytes, over the limit of 65536 for a string";
   if (!ok)
     return "prefs set: '" + v + "' is not " + engine::typeName(*type) + " (" + typeHint(*type) +
            ")";
@@ -450,6 +510,20 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   int status = kExitOk;
   try {
+    // Everything but reading the save holds the folder: a second game, or a prefs set while a
+    // game runs, would overwrite the other's keys.
+    engine::FolderLock lock;
+    if (o.mode != M::Prefs || o.prefs[0] == "set") {
+      try {
+        lock = engine::FolderLock::take(*dir);
+      } catch (const engine::FolderBusy& busy) {
+        err << "sprintduel: " << busy.what()
+            << (o.mode == M::Prefs ? "; prefs set writes nothing while a game runs (prefs get and "
+                                     "prefs list still work)\n"
+                                   : "; one game at a time can use it\n");
+        return kExitSave;
+      }
+    }
     engine::Engine engine(buildList, eo);
     engine.openSave(*dir);
     if (!o.seed) engine.log().debug("seed " + std::to_string(eo.seed));  // to replay the run

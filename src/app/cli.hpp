@@ -23,7 +23,13 @@ namespace app {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitExpectation = 1;  // a script's expectation failed (or prefs get: no key)
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitSave = 3;  // the save or the data folder can't be used
+inline constexpr int kExitSave = 3;  // the save or the data folder can't be used, or is in use
+
+// What a run and the save can hold; anything beyond is refused before anything runs.
+inline constexpr int64_t kMaxFrames = 1'000'000'000'000;  // about 500 years at 60 frames a second
+inline constexpr double kMaxDt = 1.0;                     // seconds per headless frame
+inline constexpr size_t kMaxKeyBytes = 256;
+inline constexpr size_t kMaxStringBytes = 64 * 1024;
 
 struct CliOptions {
   enum class Mode { Play, Headless, Screenshot, Bench, Prefs, Help, Version };

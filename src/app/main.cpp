@@ -1,3 +1,4 @@
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -13,6 +14,9 @@
 
 int main(int argc, char** argv) {
   app::installQuitSignals();
+  // Past a file-size limit a write fails with EFBIG instead of ending the game: the store keeps
+  // the change queued and says so, the log drops the line.
+  std::signal(SIGXFSZ, SIG_IGN);
   app::DesktopRunner desktop;
 #ifdef SD_DESKTOP_FRONT_END
   desktop = [](engine::Engine& engine, const app::DesktopOptions& options) {

@@ -92,6 +92,9 @@ TEST(Binary, ABrokenSaveIsKeptAsideAndTheGameStarts) {
   Outcome r = run({"--headless", "--frames", "2", "--data-dir", dir.str("data")}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("prefs.db"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the game goes on with a new save: no row of it could be read"),
+            std::string::npos)
+      << r.err;
   // The old file is still there under another name, byte for byte.
   int kept = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.path() / "data"))
@@ -135,6 +138,7 @@ TEST(Binary, ContentThatFailsItsCheckStopsTheStartWithTheFileEntryAndReason) {
   Outcome r = run({"--headless", "--frames", "1", "--data-dir", dir.str("data")}, dir);
   unsetenv("SPRINTDUEL_CONTENT_DIR");
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(cli_support::firstLine(r.err), "sprintduel: " + file.string() + ": /drive/mass: must be a number");
+  EXPECT_EQ(cli_support::firstLine(r.err),
+            "sprintduel: " + file.string() + ": /drive/mass: must be a number");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "prefs.db"));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <ostream>
 
 #include "app/headless/state_dump.hpp"
@@ -39,7 +40,10 @@ int runHeadless(engine::Engine& engine, const HeadlessOptions& options, std::ost
   if (options.frames) limit = *options.frames;
   if (options.seconds) {
     double n = std::ceil(*options.seconds / options.dt - 1e-9);
-    limit = n <= 0 ? 0 : static_cast<int64_t>(n);
+    // The command line refuses more; a caller that asks anyway gets the most an int64 holds.
+    limit = !(n > 0)      ? 0
+            : n >= 9.2e18 ? std::numeric_limits<int64_t>::max()
+                          : static_cast<int64_t>(n);
   }
 
   std::optional<headless::ScriptRun> run;

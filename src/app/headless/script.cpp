@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -120,8 +121,9 @@ struct LineParser {
     std::string w;
     if (!word(w, what)) return false;
     auto v = parseFinite<double>(w);
-    if (!v || *v < 0)
-      return failWith(verb + ": " + what + " must be a number of seconds >= 0, got '" + w + "'");
+    if (!v || *v < 0 || *v > kMaxScriptSeconds)
+      return failWith(verb + ": " + what + " must be a number of seconds from 0 to 1e9, got '" + w +
+                      "'");
     out = *v;
     return true;
   }
@@ -166,8 +168,9 @@ bool parseLine(std::string_view line, Command& c, std::string& error,
     std::string w;
     if (p.word(w, "N")) {
       auto n = parseInteger<int64_t>(w);
-      if (!n || *n < 0)
-        p.failWith("frames: N must be a whole number >= 0, got '" + w + "'");
+      if (!n || *n < 0 || *n > kMaxScriptFrames)
+        p.failWith("frames: N must be a whole number from 0 to " +
+                   std::to_string(kMaxScriptFrames) + ", got '" + w + "'");
       else
         c.count = *n;
     }
@@ -279,18 +282,45 @@ bool parseScript(std::string_view text, const std::string& file, Program& out, s
 
 bool loadScript(const std::string& path, Program& out, std::string& error,
                 const engine::BuildList* scenes) {
+  // Only a regular file has an end to read to: a folder reads as nothing, a device forever.
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) {
+    error = path + ": cannot read the script: " + (ec ? ec.message() : "no such file");
+    return false;
+  }
+  if (std::filesystem::is_directory(st)) {
+    error = path + ": the script is a folder, not a file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(st)) {
+    error = path + ": the script is not a regular file (a device, pipe or socket)";
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxScriptBytes) {
+    error = path + ": the script is " + std::to_string(size) +
+            " bytes, over the limit of 16 MB (16777216 bytes)";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the script";
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // At most one byte over the limit, should the file grow while it is read.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
   if (in.bad()) {
     error = path + ": cannot read the script";
     return false;
   }
-  return parseScript(ss.str(), path, out, error, scenes);
+  text.resize(size_t(in.gcount()));
+  if (text.size() > kMaxScriptBytes) {
+    error = path + ": the script is over the limit of 16 MB (16777216 bytes)";
+    return false;
+  }
+  return parseScript(text, path, out, error, scenes);
 }
 
 // ---- running ----

@@ -55,6 +55,11 @@ struct Command {
   engine::Key key = engine::Key::Unknown;
 };
 
+// What one script can ask for; more is a malformed script, refused before anything runs.
+inline constexpr size_t kMaxScriptBytes = 16u << 20;
+inline constexpr int64_t kMaxScriptFrames = 1'000'000'000'000;
+inline constexpr double kMaxScriptSeconds = 1e9;
+
 struct Program {
   std::string file;  // as given, for messages
   std::vector<Command> commands;

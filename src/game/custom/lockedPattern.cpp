@@ -1,5 +1,6 @@
 #include "game/custom/lockedPattern.hpp"
 
+#include "game/state/coins.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/number_text.hpp"
@@ -34,7 +35,7 @@ void lockedPattern::kilidiAc() {
   if (ekdeger == 1) {
     // The float write would turn a reward's integer 5 into a lock again; keep the reward.
     if (store().getInt(keys::Ac(1)) != 5) store().setFloat(keys::Ac(1), 1.0f);
-    score = store().getFloat(keys::scor) + 100;
+    score = coins::add(store().getFloat(keys::scor), 100);
     if (scoreText) scoreText->text = engine::formatFloat(score);
     store().setFloat(keys::scor, score);
   } else if (ekdeger == 2) {

@@ -1,5 +1,6 @@
 #include "game/custom/odul.hpp"
 
+#include "game/state/coins.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/number_text.hpp"
@@ -28,7 +29,7 @@ void odul::verAmk() {
     ekdeger = store().getInt(keys::gelendeger);
     if (ekdeger >= 1 && ekdeger <= 16) store().setInt(keys::Ac(ekdeger), 5);
   } else if (hangisi == 0) {
-    score = store().getFloat(keys::scor) + 250;
+    score = coins::add(store().getFloat(keys::scor), 250);
     if (scoreText) scoreText->text = engine::formatFloat(score);
     store().setFloat(keys::scor, score);
   }

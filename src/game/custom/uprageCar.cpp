@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/state/coins.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/number_text.hpp"
@@ -40,7 +41,7 @@ void uprageCar::update() {
 }
 
 void uprageCar::choose(int n) {
-  if (score >= up[n - 1]) {
+  if (coins::covers(score, up[n - 1])) {
     hangisi = n;
     setActive(satinaliy, true);
   } else {
@@ -55,11 +56,11 @@ void uprageCar::alUprage() {
   // choice (another purchase on the same panel).
   if (uprages[n - 1] == 1) return;
   score = store().getFloat(keys::scor);  // a reward may have paid since the last refresh
-  if (score < up[n - 1]) {
+  if (!coins::covers(score, up[n - 1])) {
     setActive(alamazsin, true);
     return;
   }
-  score -= up[n - 1];
+  score = coins::add(score, -up[n - 1]);
   store().setFloat(keys::scor, score);
   if (scoreText) scoreText->text = engine::formatFloat(score);
   log().debug(kWords[n - 1]);
@@ -70,7 +71,7 @@ void uprageCar::alUprage() {
 }
 
 void uprageCar::ekleCoin() {
-  score = store().getFloat(keys::scor) + 200;
+  score = coins::add(store().getFloat(keys::scor), 200);
   if (scoreText) scoreText->text = engine::formatFloat(score);
   store().setFloat(keys::scor, score);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/state/coins.hpp"
 #include "game/state/keys.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/number_text.hpp"
@@ -73,12 +74,12 @@ void selectMoto::satinal() {
   // Other screens of the garage (rewards, add-coins, upgrades) change the balance while the
   // shop is open; paying from the balance read at start would wipe those coins.
   score = store().getFloat(keys::scor);
-  if (!inCatalogue(i) || score < static_cast<float>(motoz[i])) {
+  if (!inCatalogue(i) || !coins::covers(score, static_cast<float>(motoz[i]))) {
     setActive(alamazsin, true);
     setActive(satinalPanel, false);
     return;
   }
-  score -= static_cast<float>(motoz[i]);
+  score = coins::add(score, -static_cast<float>(motoz[i]));
   if (scoreText) scoreText->text = engine::formatFloat(score);
   store().setFloat(keys::scor, score);
   moto[i] = 1;

@@ -1,5 +1,6 @@
 #include "game/race/fihinish.hpp"
 
+#include "game/state/coins.hpp"
 #include "game/state/keys.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/number_text.hpp"
@@ -74,7 +75,7 @@ void fihinish::onTriggerEnter(engine::Collider& other) {
     slowBoth();
     if (uprageCarsf) uprageCarsf->killEngine();
     randomprcie = store().getInt(keys::Randomprcie);
-    score = store().getFloat(keys::scor) + static_cast<float>(randomprcie);
+    score = coins::add(store().getFloat(keys::scor), static_cast<float>(randomprcie));
     store().setFloat(keys::scor, score);
     if (scoreText) scoreText->text = engine::formatFloat(score);
     audio().setListenerVolume(1);

@@ -65,7 +65,9 @@ class Interstitial {
 class RewardedVideo {
  public:
   virtual ~RewardedVideo() = default;
-  // Handlers run on the main thread, never after their subscription has gone.
+  // Handlers run on the main thread, never after their subscription has gone. A reward raised
+  // while no reward handler is attached is kept, and paid once to the next one attached (at the
+  // next hand-over to the main thread): a reward earned is a reward paid.
   virtual Subscription onRewarded(std::function<void(const Reward&)> handler) = 0;
   virtual Subscription onClosed(std::function<void()> handler) = 0;
   virtual void loadAd(const AdRequest& request, const std::string& adUnitId) = 0;

@@ -115,22 +115,29 @@ class Hub {
     });
   }
 
+  // Returns how many handlers ran.
   template <class... Args>
-  void deliver(const Args&... args) {
-    std::vector<std::shared_ptr<Slot>> now;
-    {
-      std::lock_guard lock(mu_);
-      prune();
-      now = slots_;
-    }
+  size_t deliver(const Args&... args) {
+    std::vector<std::shared_ptr<Slot>> now = snapshot();
     // A handler may end another's subscription; that one then stays silent.
+    size_t ran = 0;
     for (auto& s : now) {
       std::lock_guard lock(s->call);
-      if (s->alive.load()) s->fn(args...);
+      if (s->alive.load()) {
+        s->fn(args...);
+        ++ran;
+      }
     }
+    return ran;
   }
 
  private:
+  struct Slot;
+  std::vector<std::shared_ptr<Slot>> snapshot() {
+    std::lock_guard lock(mu_);
+    prune();
+    return slots_;
+  }
   struct Slot {
     std::recursive_mutex call;  // held while the handler runs
     std::atomic<bool> alive{true};
@@ -173,6 +180,23 @@ bool spend(LoadState& st) {
   return true;
 }
 
+// The reward event's handlers, and the rewards that found none: a video can end while no scene
+// that pays rewards is up (a venue has loaded meanwhile). Such a reward is kept and paid once,
+// to the next handler attached. Used on the main thread only (the hub keeps its own locks).
+struct RewardChannel {
+  Hub<void(const Reward&)> hub;
+  std::vector<Reward> unpaid;
+
+  void pay(const Reward& r) {
+    if (hub.deliver(r) == 0) unpaid.push_back(r);
+  }
+  void payUnpaid() {
+    std::vector<Reward> due;
+    due.swap(unpaid);
+    for (const Reward& r : due) pay(r);
+  }
+};
+
 }  // namespace
 
 struct OfflineAdService::Core {
@@ -180,7 +204,7 @@ struct OfflineAdService::Core {
 
   Engine& engine;
   const AdSettings settings;
-  std::shared_ptr<Hub<void(const Reward&)>> rewarded = std::make_shared<Hub<void(const Reward&)>>();
+  std::shared_ptr<RewardChannel> rewarded = std::make_shared<RewardChannel>();
   std::shared_ptr<Hub<void()>> closed = std::make_shared<Hub<void()>>();
   std::shared_ptr<LoadState> video = std::make_shared<LoadState>();
 
@@ -225,8 +249,8 @@ struct OfflineAdService::Core {
 
   // On the worker, as the network's thread would.
   void raiseRewarded(const Reward& r) {
-    engine.mainThread().post([hub = std::weak_ptr(rewarded), r] {
-      if (auto h = hub.lock()) h->deliver(r);
+    engine.mainThread().post([channel = std::weak_ptr(rewarded), r] {
+      if (auto c = channel.lock()) c->pay(r);
     });
   }
   void raiseClosed() {
@@ -312,7 +336,14 @@ class OfflineRewardedVideo final : public RewardedVideo {
  public:
   explicit OfflineRewardedVideo(OfflineAdService::Core& core) : core_(core) {}
   Subscription onRewarded(std::function<void(const Reward&)> handler) override {
-    return core_.rewarded->add(std::move(handler));
+    Subscription s = core_.rewarded->hub.add(std::move(handler));
+    // Paid at the frame's hand-over, after the new scene's scripts have started.
+    if (!core_.rewarded->unpaid.empty()) {
+      core_.engine.mainThread().post([channel = std::weak_ptr(core_.rewarded)] {
+        if (auto c = channel.lock()) c->payUnpaid();
+      });
+    }
+    return s;
   }
   Subscription onClosed(std::function<void()> handler) override {
     return core_.closed->add(std::move(handler));

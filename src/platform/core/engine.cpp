@@ -38,9 +38,13 @@ StoreOpenReport Engine::openSave(const std::filesystem::path& dataDir) {
   StoreOpenReport report = store_.open(dataDir);
   log_.openFile(dataDir / "sprintduel.log");
   if (report.movedAside) {
-    log_.notice("The save " + report.file.string() + " could not be read (" + report.reason +
-                "); it was kept as " + report.movedAside->string() +
-                " and the game starts with a new save.");
+    const size_t n = report.keptRows;
+    const std::string rows = n == 0 ? "a new save: no row of it could be read"
+                                    : "the " + std::to_string(n) + (n == 1 ? " row" : " rows") +
+                                          " of it that could still be read";
+    log_.notice("The save " + report.file.string() + " could not be used as it was (" +
+                report.reason + "); it was kept as " + report.movedAside->string() +
+                " and the game goes on with " + rows + ".");
   }
   return report;
 }

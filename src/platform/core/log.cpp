@@ -1,17 +1,34 @@
 #include "platform/core/log.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
 
 Log::Log() = default;
-Log::~Log() { closeFile(); }
+Log::~Log() {
+  closeFile();
+}
 
-void Log::debug(std::string_view line) { write(line, verbose_); }
-void Log::notice(std::string_view line) { write(line, true); }
+void Log::setVerbose(bool v) {
+  std::lock_guard lock(mu_);
+  verbose_ = v;
+}
 
-void Log::write(std::string_view line, bool toStderr) {
+void Log::debug(std::string_view line) {
+  write(line, false);
+}
+void Log::notice(std::string_view line) {
+  write(line, true);
+}
+
+void Log::write(std::string_view line, bool important) {
   std::lock_guard lock(mu_);
   if (lines_.size() < kKeep) {
     lines_.emplace_back(line);
@@ -19,44 +36,76 @@ void Log::write(std::string_view line, bool toStderr) {
     lines_[next_].assign(line);
     next_ = (next_ + 1) % kKeep;
   }
-  if (toStderr) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+  if (!important && !verbose_) return;
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  toFile(line);
+}
+
+void Log::fileFailed(const std::string& why) {
+  std::fprintf(stderr,
+               "sprintduel: the log file %s can't be written (%s); log lines go no "
+               "further than memory from now on\n",
+               path_.c_str(), why.c_str());
+  ::close(fd_);
+  fd_ = -1;  // left alone for the rest of the run
+}
+
+bool Log::rotate() {
+  ::close(fd_);
+  fd_ = -1;
+  std::filesystem::path old = path_;
+  old += ".1";
+  if (::rename(path_.c_str(), old.c_str()) != 0) {
+    fileFailed(std::string("cannot rotate it: ") + std::strerror(errno));
+    return false;
   }
-  if (file_) {
-    if (fileBytes_ > kMaxFileBytes) {
-      std::fclose(file_);
-      std::error_code ec;
-      std::filesystem::rename(path_, path_.string() + ".1", ec);
-      file_ = std::fopen(path_.c_str(), "w");
-      fileBytes_ = 0;
-      if (!file_) return;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    fileFailed(std::strerror(errno));
+    return false;
+  }
+  fileBytes_ = 0;
+  return true;
+}
+
+void Log::toFile(std::string_view line) {
+  if (fd_ < 0) return;
+  std::string text(line.substr(0, kMaxFileBytes - 1));
+  text += '\n';
+  if (fileBytes_ + text.size() > kMaxFileBytes && !rotate()) return;
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A short line may be left in the file; the next run appends after it.
+      fileFailed(n < 0 ? std::strerror(errno) : "nothing was written");
+      return;
     }
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    fileBytes_ += static_cast<long>(line.size()) + 1;
+    p += n;
+    left -= size_t(n);
+    fileBytes_ += uint64_t(n);
   }
 }
 
 bool Log::openFile(const std::filesystem::path& file) {
   std::lock_guard lock(mu_);
-  if (file_) std::fclose(file_);
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size > static_cast<uintmax_t>(kMaxFileBytes)) {
-    std::filesystem::rename(file, file.string() + ".1", ec);
-    size = 0;
-  }
-  file_ = std::fopen(file.c_str(), "a");
+  if (fd_ >= 0) ::close(fd_);
   path_ = file;
-  fileBytes_ = ec ? 0 : static_cast<long>(size);
-  return file_ != nullptr;
+  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  const off_t size = ::lseek(fd_, 0, SEEK_END);
+  fileBytes_ = size > 0 ? uint64_t(size) : 0;
+  if (fileBytes_ >= kMaxFileBytes) return rotate();
+  return true;
 }
 
 void Log::closeFile() {
   std::lock_guard lock(mu_);
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 std::vector<std::string> Log::lines() const {

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -8,8 +8,12 @@
 
 namespace engine {
 
-// Debug lines of the game: kept in memory (the latest ones, for tests and tools), echoed to
-// stderr when verbose, and appended to a log file in the data folder. Never shown to the player.
+// Lines of the game, never shown to the player. Every line is kept in an in-memory ring (the
+// latest kKeep, for tests and tools). Debug lines (the scripts write about 120 a second in a
+// race) reach stderr and the log file only when verbose; notices (warnings and errors) always
+// do. The file is capped at kMaxFileBytes with one rotated copy, so it can never take the room
+// the save needs; a write the file refuses is dropped with one warning on stderr, and the file
+// is not written again in this run.
 class Log {
  public:
   Log();
@@ -18,11 +22,11 @@ class Log {
   Log& operator=(const Log&) = delete;
 
   void debug(std::string_view line);
-  // A line for the player's terminal as well (a broken save, a missing sound device).
+  // A warning or error for the player's terminal as well (a broken save, a missing sound device).
   void notice(std::string_view line);
 
-  void setVerbose(bool v) { verbose_ = v; }
-  // Starts appending to `file`; an older file over the size cap is rotated to `file`.1.
+  void setVerbose(bool v);
+  // Starts appending to `file`; a file already at the cap is rotated to `file`.1 first.
   bool openFile(const std::filesystem::path& file);
   void closeFile();
 
@@ -32,11 +36,14 @@ class Log {
   bool contains(std::string_view line) const { return count(line) > 0; }
   void clear();
 
-  static constexpr size_t kKeep = 4096;
-  static constexpr long kMaxFileBytes = 8L << 20;
+  static constexpr size_t kKeep = 10000;
+  static constexpr uint64_t kMaxFileBytes = 1u << 20;
 
  private:
-  void write(std::string_view line, bool toStderr);
+  void write(std::string_view line, bool important);
+  void toFile(std::string_view line);       // mu_ held
+  bool rotate();                            // mu_ held
+  void fileFailed(const std::string& why);  // mu_ held
 
   mutable std::mutex mu_;  // lines may come from worker threads (ad network, store)
   // A ring of kKeep lines: a new line reuses the oldest one's storage, so logging every frame
@@ -44,9 +51,9 @@ class Log {
   std::vector<std::string> lines_;
   size_t next_ = 0;  // where the next line goes once the ring is full
   bool verbose_ = false;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::filesystem::path path_;
-  long fileBytes_ = 0;
+  uint64_t fileBytes_ = 0;
 };
 
 }  // namespace engine

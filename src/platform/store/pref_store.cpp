@@ -76,6 +76,7 @@ StoreOpenReport PrefStore::open(const std::filesystem::path& dataDir) {
   }
   report.movedAside = std::move(save.movedAside);
   report.reason = std::move(save.reason);
+  report.keptRows = report.movedAside ? save.rows.size() : 0;
 
   // Keys set before open() win over the save; they are dirty already and get written.
   for (auto& [key, value] : save.rows) {
@@ -136,8 +137,12 @@ void PrefStore::setNumber(std::string_view key, T v) {
   markDirty(n);
 }
 
-void PrefStore::setInt(std::string_view key, int32_t v) { setNumber(key, v); }
-void PrefStore::setFloat(std::string_view key, float v) { setNumber(key, v); }
+void PrefStore::setInt(std::string_view key, int32_t v) {
+  setNumber(key, v);
+}
+void PrefStore::setFloat(std::string_view key, float v) {
+  setNumber(key, v);
+}
 
 void PrefStore::setString(std::string_view key, std::string_view v) {
   Node& n = node(key);

@@ -36,7 +36,8 @@ struct StoreError : std::runtime_error {
 struct StoreOpenReport {
   std::filesystem::path file;                       // the save file in use
   std::optional<std::filesystem::path> movedAside;  // set when an unreadable save was kept aside
-  std::string reason;  // why it was moved aside ("not a database", "truncated", ...)
+  std::string reason;   // why it was moved aside ("not a database", "truncated", ...)
+  size_t keptRows = 0;  // rows of the save set aside that the new save starts with
 };
 
 // The game's preferences: typed values under exact keys, served from memory on the main thread.
@@ -51,7 +52,8 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   // Loads <dataDir>/prefs.db (creating the folder and the file as needed) and starts the writer.
-  // A save that can't be read is renamed aside, never overwritten, and a fresh one started.
+  // A save that can't be read as it is is renamed aside, never overwritten, and a new one started
+  // with every row of it that can still be read.
   // Throws StoreError naming the folder or file when they can't be used. Keys already set in
   // memory keep their values and are written to the save.
   StoreOpenReport open(const std::filesystem::path& dataDir);

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <map>
 
 namespace engine::store_detail {
 namespace fs = std::filesystem;
@@ -65,6 +67,14 @@ struct Stmt {
   ~Stmt() { sqlite3_finalize(p); }
   Stmt(sqlite3* db, const char* sql, const fs::path& file);
 };
+
+// A stored double as the game's float; one beyond a float's range becomes the infinity of its
+// sign instead of an undefined conversion.
+float toFloat(double d) {
+  if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+    return std::copysign(std::numeric_limits<float>::infinity(), float(d > 0 ? 1 : -1));
+  return static_cast<float>(d);
+}
 
 // Size check on the header, to tell a cut-off file from other damage.
 bool looksTruncated(const fs::path& file) {
@@ -203,7 +213,7 @@ bool inspect(sqlite3* db, const fs::path& file,
         if (valueType == SQLITE_NULL) {
           rows.emplace_back(std::move(key), std::numeric_limits<float>::quiet_NaN());
         } else if (valueType == SQLITE_FLOAT) {
-          rows.emplace_back(std::move(key), float(sqlite3_column_double(s.p, 2)));
+          rows.emplace_back(std::move(key), toFloat(sqlite3_column_double(s.p, 2)));
         } else {
           throw Broken{"invalid entry"};
         }
@@ -215,6 +225,109 @@ bool inspect(sqlite3* db, const fs::path& file,
     }
   }
   return true;
+}
+
+// One row of a damaged save as the game can use it: the declared type when the value fits it,
+// else the type of the value itself (text under "float" is kept as the string it is). Rows with
+// no text key or a value of no type of ours (NULL outside "float", a blob, a 64-bit integer)
+// can't be read.
+std::optional<PrefValue> salvageValue(sqlite3_stmt* s) {
+  const auto declared =
+      parseTypeName(sqlite3_column_type(s, 1) == SQLITE_TEXT
+                        ? std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                                           size_t(sqlite3_column_bytes(s, 1)))
+                        : std::string_view());
+  auto asInt = [&]() -> std::optional<PrefValue> {
+    const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+      return std::nullopt;
+    return PrefValue(int32_t(v));
+  };
+  switch (sqlite3_column_type(s, 2)) {
+    case SQLITE_INTEGER:
+      if (declared == PrefType::Float) return PrefValue(float(sqlite3_column_int64(s, 2)));
+      return asInt();
+    case SQLITE_FLOAT:
+      return PrefValue(toFloat(sqlite3_column_double(s, 2)));
+    case SQLITE_TEXT: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+      return PrefValue(std::string(t, size_t(sqlite3_column_bytes(s, 2))));
+    }
+    case SQLITE_NULL:
+      if (declared == PrefType::Float) return PrefValue(std::numeric_limits<float>::quiet_NaN());
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Reads the rows of prefs in `order` until the end or the first damage; a damaged page in the
+// middle of the table stops one direction, so the caller reads from both ends.
+void salvageScan(sqlite3* db, const char* order, std::map<std::string, PrefValue>& rows) {
+  const std::string sql = std::string("SELECT key, type, value FROM prefs ORDER BY key ") + order;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return;
+  }
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
+    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                    size_t(sqlite3_column_bytes(s, 0)));
+    if (auto v = salvageValue(s)) rows.try_emplace(std::move(key), std::move(*v));
+  }
+  sqlite3_finalize(s);
+}
+
+// Every row that can still be read from the save kept aside at `file`, opened read-only so the
+// kept file stays as it was.
+std::vector<std::pair<std::string, PrefValue>> salvage(const fs::path& file) {
+  std::map<std::string, PrefValue> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Lets a file shorter than its header says be read up to its end.
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    salvageScan(db, "ASC", rows);
+    salvageScan(db, "DESC", rows);
+  }
+  sqlite3_close_v2(db);
+  return {std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())};
+}
+
+void insertRows(sqlite3* db, const std::vector<std::pair<std::string, PrefValue>>& rows,
+                const fs::path& file) {
+  exec(db, "BEGIN", file);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &s,
+                              nullptr);
+  for (const auto& [key, value] : rows) {
+    if (rc != SQLITE_OK) break;
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text(s, 2, typeName(typeOf(value)), -1, SQLITE_STATIC);
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+      sqlite3_bind_int(s, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      if (std::isnan(*f)) {
+        sqlite3_bind_null(s, 3);
+      } else {
+        sqlite3_bind_double(s, 3, double(*f));
+      }
+    } else {
+      const auto& str = std::get<std::string>(value);
+      sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    rc = sqlite3_step(s);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_OK) {
+    std::string msg = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw StoreError("cannot write the rows kept from the old save into " + quoted(file) + ": " +
+                     msg);
+  }
+  exec(db, "COMMIT", file);
 }
 
 void configure(sqlite3* db, const fs::path& file) {
@@ -297,7 +410,10 @@ OpenedSave openSave(const fs::path& file) {
     try {
       checkHeader(file);
       Db db = openDb(file, false);
+      // Closing would fold the journal into the file; a save found broken is kept as it was.
+      sqlite3_db_config(db.p, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
       const bool hasSchema = inspect(db.p, file, out.rows);
+      sqlite3_db_config(db.p, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
       configure(db.p, file);
       if (!hasSchema) exec(db.p, kCreateSchema, file);
       out.db = db.release();
@@ -308,11 +424,14 @@ OpenedSave openSave(const fs::path& file) {
     }
     // The connection is closed by now, so nothing of ours holds the file.
     out.movedAside = moveAside(file);
+    out.rows = salvage(*out.movedAside);
   }
   Db db = openDb(file, true);
   try {
     configure(db.p, file);
     exec(db.p, kCreateSchema, file);
+    // The rows kept are in the new save before the game starts, so a crash can't lose them.
+    if (!out.rows.empty()) insertRows(db.p, out.rows, file);
   } catch (const Broken& b) {
     throw StoreError("cannot create the save " + quoted(file) + ": " + b.reason);
   }

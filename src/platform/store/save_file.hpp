@@ -21,14 +21,15 @@ inline constexpr const char* kSaveFileName = "prefs.db";
 void prepareDataFolder(const std::filesystem::path& dir);
 
 struct OpenedSave {
-  sqlite3* db = nullptr;  // WAL, synchronous=NORMAL, current schema
-  std::vector<std::pair<std::string, PrefValue>> rows;
+  sqlite3* db = nullptr;                                // WAL, synchronous=NORMAL, current schema
+  std::vector<std::pair<std::string, PrefValue>> rows;  // of a save set aside: those kept
   std::optional<std::filesystem::path> movedAside;
   std::string reason;
 };
 
-// Opens the save at `file`, creating it when missing. A file that isn't a readable save of our
-// schema is renamed aside (with its -wal and -shm) and a fresh save started in its place.
+// Opens the save at `file`, creating it when missing. A file that isn't a sound save of our
+// schema is renamed aside (with its -wal and -shm) and a fresh save started in its place, holding
+// every row that could still be read from the old one.
 // Throws StoreError when the file can't be opened at all or can't be moved aside.
 OpenedSave openSave(const std::filesystem::path& file);
 

@@ -55,9 +55,15 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndCause) {
       {"# intro\n\n  fly away\n", "s.sds:3: unknown command 'fly'"},
       {"wait\n", "s.sds:1: wait: missing SECONDS"},
       {"wait 1 2\n", "s.sds:1: wait: too many arguments"},
-      {"wait soon\n", "s.sds:1: wait: SECONDS must be a number of seconds >= 0, got 'soon'"},
-      {"wait -1\n", "s.sds:1: wait: SECONDS must be a number of seconds >= 0, got '-1'"},
-      {"frames 1.5\n", "s.sds:1: frames: N must be a whole number >= 0, got '1.5'"},
+      {"wait soon\n",
+       "s.sds:1: wait: SECONDS must be a number of seconds from 0 to 1e9, got 'soon'"},
+      {"wait -1\n", "s.sds:1: wait: SECONDS must be a number of seconds from 0 to 1e9, got '-1'"},
+      {"frames 1.5\n",
+       "s.sds:1: frames: N must be a whole number from 0 to 1000000000000, got '1.5'"},
+      {"wait 1e18\n",
+       "s.sds:1: wait: SECONDS must be a number of seconds from 0 to 1e9, got '1e18'"},
+      {"frames 1000000000001\n",
+       "s.sds:1: frames: N must be a whole number from 0 to 1000000000000, got '1000000000001'"},
       {"click\n", "s.sds:1: click: missing NAME"},
       {"click Play Now\n", "s.sds:1: click: too many arguments"},
       {"click \"Play Now\n", "s.sds:1: unterminated quote"},
@@ -79,7 +85,8 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndCause) {
       {"expect text Label\n", "s.sds:1: expect: missing TEXT"},
       {"expect pref scor\n", "s.sds:1: expect: missing VALUE"},
       {"expect active A B\n", "s.sds:1: expect: too many arguments"},
-      {"frames 1\r\nframes x\r\n", "s.sds:2: frames: N must be a whole number >= 0, got 'x'"},
+      {"frames 1\r\nframes x\r\n",
+       "s.sds:2: frames: N must be a whole number from 0 to 1000000000000, got 'x'"},
   };
   engine::BuildList scenes = cli_fixture::buildList();
   for (const auto& c : cases) {
@@ -131,12 +138,27 @@ TEST(HeadlessScript, AMalformedScriptRunsNoFrame) {
   EXPECT_EQ(r.prefs, "");
 }
 
-TEST(HeadlessScript, AMissingScriptIsBadUsage) {
+// A script that can't be read to its end is refused before the save is touched.
+TEST(HeadlessScript, AScriptThatIsNoFileOrTooBigIsBadUsage) {
   TempDir dir;
-  Result r = cli_support::run({"--headless", "--data-dir", dir.str(), "--script", dir.str("none")},
-                              cli_fixture::buildList());
-  EXPECT_EQ(r.status, app::kExitUsage);
-  EXPECT_EQ(r.err, dir.str("none") + ": cannot read the script\n");
+  std::filesystem::create_directories(dir.path() / "folder");
+  cli_support::writeFile(dir.path() / "big.sds", "frames 1\n");
+  std::filesystem::resize_file(dir.path() / "big.sds", (16u << 20) + 1);  // sparse: quick
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {dir.str("none"), ": cannot read the script: No such file or directory"},
+      {dir.str("folder"), ": the script is a folder, not a file"},
+      {"/dev/zero", ": the script is not a regular file (a device, pipe or socket)"},
+      {dir.str("big.sds"),
+       ": the script is 16777217 bytes, over the limit of 16 MB (16777216 bytes)"},
+  };
+  for (const auto& [path, why] : cases) {
+    SCOPED_TRACE(path);
+    Result r = cli_support::run({"--headless", "--data-dir", dir.str("save"), "--script", path},
+                                cli_fixture::buildList());
+    EXPECT_EQ(r.status, app::kExitUsage);
+    EXPECT_EQ(r.err, path + why + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save"));
 }
 
 TEST(HeadlessScript, APassingScriptDrivesTheFixture) {

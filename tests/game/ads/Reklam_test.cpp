@@ -209,13 +209,26 @@ void replaceSceneWhilePlaying(AdScene& a, End end) {
   EXPECT_EQ(a.ads->overlay().kind, Overlay::Kind::None);
 }
 
-TEST(Reklam, VideoPlayingWhileItsSceneGoesPaysNothingToTheOldScript) {
+// A video that ends while no scene can pay it pays nothing to the script that has gone, and
+// pays once on the next scene that can.
+TEST(Reklam, VideoEndingWhileNoSceneCanPayPaysOnceOnTheNextThatCan) {
   for (End end : {End::AfterTheLoad, End::QueuedAcrossTheLoad}) {
     SCOPED_TRACE(static_cast<int>(end));
     AdScene a(0, 15, {{"a", buildAdScene}, {"b", buildPlainScene}});
     replaceSceneWhilePlaying(a, end);
     EXPECT_EQ(a.coins(), 0.0f);
     EXPECT_EQ(a.ads->videoLoads, 1) << "nobody is left to ask for another";
+    a.g.engine.scenes().loadScene("b");  // still nobody to pay
+    a.g.frames(2);
+    EXPECT_EQ(a.coins(), 0.0f);
+    a.g.engine.store().setInt("Hangisi", 0);
+    a.g.engine.scenes().loadScene("a");
+    a.g.frames(1);
+    EXPECT_EQ(a.coins(), 250.0f);
+    EXPECT_EQ(a.g.object("Score").getComponent<engine::Text>()->text, "250");
+    a.g.engine.scenes().loadScene("a");
+    a.g.frames(2);
+    EXPECT_EQ(a.coins(), 250.0f) << "paid once";
   }
 }
 
