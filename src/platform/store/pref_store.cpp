@@ -16,8 +16,6 @@ namespace {
 // with the commit itself that stays within a quarter second of the change. After a failed commit
 // (disk full, the save locked by another process) it waits kRetryDelay before trying again,
 // unless flush() or close() asks sooner.
-constexpr auto kBatchWindow = PrefStore::kBatchWindow;
-constexpr auto kRetryDelay = PrefStore::kRetryDelay;
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
