@@ -46,7 +46,10 @@ std::string shortestFloatText(float v, bool scientific) {
   if (exp < 0) {
     fixed += "0." + std::string(static_cast<size_t>(-exp - 1), '0') + digits;
   } else if (static_cast<size_t>(exp) + 1 >= digits.size()) {
-    fixed += digits + std::string(static_cast<size_t>(exp) + 1 - digits.size(), '0');
+    // A whole number: fixed notation writes its exact digits.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", double(v));
+    fixed = buf;
   } else {
     fixed += digits.substr(0, static_cast<size_t>(exp) + 1) + "." +
              digits.substr(static_cast<size_t>(exp) + 1);

@@ -1,0 +1,298 @@
+#!/usr/bin/python3
+"""The browser build in headless Chromium, driven with touch events as a phone player would.
+
+scripts/test-web serves build/web on 127.0.0.1 and runs this with the page's URL. It plays the
+first start to the finish line (name, garage, matchmaking, a venue, gas and nitrous held with two
+fingers at once), reloads and finds the progress again, checks that a second tab stays off the
+save, that every venue opens and draws, and measures frame times at 1280x720 and 844x390.
+"""
+import json
+import os
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+URL = sys.argv[1] if len(sys.argv) > 1 else "http://127.0.0.1:8080/sprintduel.html"
+OUT = sys.argv[2] if len(sys.argv) > 2 else None  # folder for screenshots and the figures
+SEED = 5
+VENUES = [f"v{i}" for i in range(1, 9)]
+
+# (width, height, device pixel ratio, phone)
+DESKTOP = (1280, 720, 1, False)
+PHONE = (844, 390, 2, True)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(ok, what):
+    if not ok:
+        raise Failure(what)
+
+
+class Page:
+    def __init__(self, profile):
+        o = Options()
+        o.binary_location = "/usr/bin/chromium"
+        for a in ("--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--use-gl=angle",
+                  "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+                  "--window-size=1280,800", f"--user-data-dir={profile}"):
+            o.add_argument(a)
+        o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        self.d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=o)
+        self.d.set_script_timeout(30)
+        self.errors = []
+
+    def quit(self):
+        self.d.quit()
+
+    def cdp(self, cmd, args=None):
+        return self.d.execute_cdp_cmd(cmd, args or {})
+
+    def viewport(self, size):
+        w, h, dpr, phone = size
+        self.cdp("Emulation.setDeviceMetricsOverride",
+                 {"width": w, "height": h, "deviceScaleFactor": dpr, "mobile": phone})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def open(self, query="", wait_running=True):
+        self.d.get(URL + query)
+        if wait_running:
+            self.until(lambda: self.js("return !!(window.Module && Module.sdRunning)"),
+                       "the game to start", 60)
+
+    def until(self, fn, what, timeout=30):
+        end = time.time() + timeout
+        while time.time() < end:
+            v = fn()
+            if v:
+                return v
+            time.sleep(0.1)
+        raise Failure(f"timed out waiting for {what}")
+
+    def state(self):
+        return self.js("return Module.sdState()")
+
+    def prefs(self):
+        return {p["key"]: p["value"] for p in self.state()["prefs"]}
+
+    def scene(self):
+        return self.js("return Module.sdState().scene")
+
+    def rect(self, name):
+        return self.js("return Module.sdRect(arguments[0])", name)
+
+    def center(self, name, timeout=15):
+        r = self.until(lambda: self.rect(name), f"an active object named {name}", timeout)
+        return {"x": r["x"] + r["w"] / 2, "y": r["y"] + r["h"] / 2}
+
+    def touch(self, kind, points):
+        self.cdp("Input.dispatchTouchEvent", {
+            "type": kind,
+            "touchPoints": [{"x": p["x"], "y": p["y"], "id": i} for i, p in enumerate(points)]})
+
+    def tap(self, name):
+        p = self.center(name)
+        self.touch("touchStart", [p])
+        time.sleep(0.08)
+        self.touch("touchEnd", [])
+        time.sleep(0.15)
+
+    def screenshot(self, name):
+        if OUT:
+            self.d.save_screenshot(os.path.join(OUT, name + ".png"))
+
+    def drawn_colours(self):
+        # Distinct colours in a downscaled copy of the canvas: a blank or one-colour view has few.
+        return self.js("""
+            const c = document.getElementById('canvas');
+            const s = document.createElement('canvas'); s.width = 64; s.height = 36;
+            const g = s.getContext('2d'); g.drawImage(c, 0, 0, 64, 36);
+            const d = g.getImageData(0, 0, 64, 36).data; const seen = new Set();
+            for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 3) << 10 | (d[i+1] >> 3) << 5 | d[i+2] >> 3);
+            return seen.size;""")
+
+    def sync_idle(self):
+        # The last commit's copy to IndexedDB has finished.
+        time.sleep(0.6)
+        self.until(lambda: self.js("return !Module.sdSyncPending && Module.sdSyncs > 0"),
+                   "the save to reach IndexedDB")
+
+    def console_errors(self):
+        logs = self.d.get_log("browser")
+        return [l["message"] for l in logs if l["level"] == "SEVERE" and "favicon" not in l["message"]]
+
+
+def first_race(page):
+    """The first start to the finish with touches; returns (name, balance after the race)."""
+    page.viewport(PHONE)
+    page.open(f"?seed={SEED}")
+    check(page.scene() == "entry", "the first start opens the entry scene")
+    page.tap("NameField")
+    page.until(lambda: page.js("return document.activeElement.id === 'textbox'"),
+               "the text box to take the phone keyboard's text")
+    name = "Ayşe Ünal"
+    page.cdp("Input.insertText", {"text": name})
+    time.sleep(0.2)
+    page.tap("NameConfirm")
+    page.until(lambda: page.scene() == "1", "the menu after the name")
+    check(page.prefs().get("User0") == name, f"the name is kept as typed: {page.prefs().get('User0')!r}")
+    page.screenshot("phone-garage")
+
+    page.tap("ShopBuy")
+    page.tap("BuyConfirm")
+    page.tap("ShopSelect")
+    check(page.prefs().get("secili") == 0, "the first car is selected")
+    old = page.prefs().get("scor", 0)
+
+    page.tap("PlayRace")
+    page.tap("Tier1")
+    page.until(lambda: page.rect("FoundPanel"), "an opponent to be found", 20)
+    page.screenshot("phone-matchmaking")
+    page.tap("Accept")
+    page.tap("Venue1")
+    page.tap("OpenVenue")
+    page.until(lambda: page.scene() == "v1", "the venue to open")
+
+    # Gas and nitrous held together, two fingers, until the result panel comes up.
+    gas, nitro = page.center("GasPedal"), page.center("NitrousPedal")
+    page.touch("touchStart", [gas])
+    page.touch("touchStart", [gas, nitro])
+    shot = False
+    end = time.time() + 90
+    while time.time() < end and not page.rect("finish"):
+        if not shot and time.time() > end - 80:
+            page.screenshot("phone-race")
+            shot = True
+        time.sleep(0.25)
+    page.touch("touchEnd", [])
+    check(page.rect("finish"), "the result panel after the finish")
+    page.screenshot("phone-result")
+    prefs = page.prefs()
+    prize = prefs.get("Randomprcie", 0)
+    won = page.rect("kazandin") is not None
+    balance = prefs.get("scor", 0)
+    if won:
+        check(balance == old + prize, f"after a win the balance {balance} is {old} + the prize {prize}")
+    else:
+        check(balance == old, f"after a loss the balance {balance} stays {old}")
+    print(f"race: {'won' if won else 'lost'}, prize {prize}, balance {old} -> {balance}")
+    return name, balance
+
+
+def reload_keeps_progress(page, name, balance):
+    page.sync_idle()
+    page.d.refresh()
+    page.until(lambda: page.js("return !!(window.Module && Module.sdRunning)"), "the reload", 60)
+    page.until(lambda: page.scene() == "1", "a later start to go to the menu", 20)
+    st = page.state()
+    shown = next((o.get("text") for o in st["objects"] if o["name"] == "PlayerName"), None)
+    check(shown == name, f"the menu shows the name after a reload: {shown!r}")
+    prefs = {p["key"]: p["value"] for p in st["prefs"]}
+    check(prefs.get("scor", 0) == balance, f"the balance after a reload: {prefs.get('scor')} != {balance}")
+
+
+def second_tab_stays_off(page):
+    first = page.d.current_window_handle
+    page.d.switch_to.new_window("tab")
+    page.open("", wait_running=False)
+    page.until(lambda: page.js(
+        "return getComputedStyle(document.getElementById('elsewhere')).display !== 'none'"),
+        "the second tab to say the game is open elsewhere", 15)
+    check(not page.js("return !!Module.sdRunning"), "the second tab does not run the game")
+    page.screenshot("second-tab")
+    page.d.close()
+    page.d.switch_to.window(first)
+
+
+def portrait_asks_to_rotate(page):
+    page.viewport((390, 844, 2, True))
+    time.sleep(0.3)
+    check(page.js("return getComputedStyle(document.getElementById('rotate')).display !== 'none'"),
+          "a phone held upright is asked to turn sideways")
+    page.screenshot("phone-portrait")
+
+
+def venues_draw(page):
+    page.viewport(DESKTOP)
+    for v in VENUES:
+        page.open(f"?scene={v}&seed={SEED}")
+        page.until(lambda: page.scene() == v, f"venue {v}")
+        time.sleep(1.5)
+        colours = page.drawn_colours()
+        check(colours >= 24, f"venue {v} draws a picture ({colours} colours)")
+        page.screenshot(f"venue-{v}")
+        print(f"venue {v}: drawn, {colours} colours")
+
+
+def frame_figures(page):
+    figures = {}
+    for label, size in (("1280x720", DESKTOP), ("844x390", PHONE)):
+        page.viewport(size)
+        page.open(f"?scene=v1&seed={SEED}")
+        first = page.js("return Module.sdState().frames.firstInteractiveMs")
+        time.sleep(2)
+        page.js("Module._sd_reset_frame_stats()")
+        time.sleep(6)
+        f = page.js("return Module.sdState().frames")
+        f["firstInteractiveMs"] = first
+        figures[label] = f
+        page.screenshot(f"venue-v1-{label}")
+        print(f"frames at {label} (dpr {size[2]}): median {f['medianMs']} ms, 99th {f['p99Ms']} ms, "
+              f"in the callback {f['workMedianMs']} ms, first interactive {first:.0f} ms, "
+              f"{f['width']}x{f['height']} px, low quality {f['lowQuality']}, {f['renderer']}")
+    return figures
+
+
+def main():
+    failures = []
+    figures = {}
+    with tempfile.TemporaryDirectory(prefix="sd-web-") as profile:
+        page = Page(profile)
+        try:
+            steps = [("first race", None), ("reload", None), ("second tab", second_tab_stays_off),
+                     ("portrait", portrait_asks_to_rotate), ("venues", venues_draw),
+                     ("frames", None)]
+            name = balance = None
+            for label, fn in steps:
+                try:
+                    if label == "first race":
+                        name, balance = first_race(page)
+                    elif label == "reload":
+                        if name is None:
+                            raise Failure("skipped: no race")
+                        reload_keeps_progress(page, name, balance)
+                    elif label == "frames":
+                        figures = frame_figures(page)
+                    else:
+                        fn(page)
+                    print(f"ok   {label}")
+                except Failure as e:
+                    failures.append(f"{label}: {e}")
+                    print(f"FAIL {label}: {e}")
+                    page.screenshot(f"fail-{label.replace(' ', '-')}")
+            errors = page.console_errors()
+            if errors:
+                failures.append("console errors: " + "; ".join(errors[:5]))
+        finally:
+            page.quit()
+    if OUT and figures:
+        with open(os.path.join(OUT, "frames.json"), "w") as f:
+            json.dump(figures, f, indent=2)
+    if failures:
+        print("web test failed:\n  " + "\n  ".join(failures))
+        return 1
+    print("web test passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
