@@ -40,7 +40,7 @@ class Page:
         o = Options()
         o.binary_location = "/usr/bin/chromium"
         for a in ("--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--use-gl=angle",
-                  "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required",
+                  "--enable-unsafe-swiftshader",
                   "--window-size=1280,800", f"--user-data-dir={profile}"):
             o.add_argument(a)
         o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -106,19 +106,30 @@ class Page:
         self.touch("touchEnd", [])
         time.sleep(0.15)
 
+    def audio_state(self):
+        return self.js("return Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
+
+    def fonts_for(self, text):
+        return self.js("return JSON.parse(Module.sdString(Module.ccall('sd_fonts_for', 'number', ['string'], [arguments[0]])))", text)
+
     def screenshot(self, name):
         if OUT:
             self.d.save_screenshot(os.path.join(OUT, name + ".png"))
 
     def drawn_colours(self):
-        # Distinct colours in a downscaled copy of the canvas: a blank or one-colour view has few.
-        return self.js("""
-            const c = document.getElementById('canvas');
-            const s = document.createElement('canvas'); s.width = 64; s.height = 36;
-            const g = s.getContext('2d'); g.drawImage(c, 0, 0, 64, 36);
-            const d = g.getImageData(0, 0, 64, 36).data; const seen = new Set();
-            for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 3) << 10 | (d[i+1] >> 3) << 5 | d[i+2] >> 3);
-            return seen.size;""")
+        # Distinct colours in a downscaled copy of the canvas, read in the frame's own animation
+        # callback turn (after the game's, before the page is shown, while WebGL's buffer holds
+        # the picture): a blank or one-colour view has few.
+        return self.d.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => {
+              const c = document.getElementById('canvas');
+              const s = document.createElement('canvas'); s.width = 64; s.height = 36;
+              const g = s.getContext('2d'); g.drawImage(c, 0, 0, 64, 36);
+              const d = g.getImageData(0, 0, 64, 36).data; const seen = new Set();
+              for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 3) << 10 | (d[i+1] >> 3) << 5 | d[i+2] >> 3);
+              done(seen.size);
+            });""")
 
     def sync_idle(self):
         # The last commit's copy to IndexedDB has finished.
@@ -136,7 +147,9 @@ def first_race(page):
     page.viewport(PHONE)
     page.open(f"?seed={SEED}")
     check(page.scene() == "entry", "the first start opens the entry scene")
+    check(page.audio_state() == "suspended", "no sound before the player touches the page")
     page.tap("NameField")
+    page.until(lambda: page.audio_state() == "running", "the sound to start on the first touch", 5)
     page.until(lambda: page.js("return document.activeElement.id === 'textbox'"),
                "the text box to take the phone keyboard's text")
     name = "Ayşe Ünal"
@@ -186,6 +199,22 @@ def first_race(page):
         check(balance == old, f"after a loss the balance {balance} stays {old}")
     print(f"race: {'won' if won else 'lost'}, prize {prize}, balance {old} -> {balance}")
     return name, balance
+
+
+# Each script's text is drawn with the bundled font made for it.
+SCRIPTS = [
+    ("Latin with Turkish letters", "Çağrı Şık İğdır Ölçü", "NotoSans-Regular.ttf"),
+    ("Cyrillic", "Гонка начинается", "NotoSans-Regular.ttf"),
+    ("Arabic", "مرحبا بالسائق", "NotoSansArabic-Regular.ttf"),
+    ("kana", "レースをはじめよう", "VL-Gothic-Regular.ttf"),
+    ("common kanji", "勝利賞金車庫鬱", "VL-Gothic-Regular.ttf"),
+]
+
+
+def text_in_five_scripts(page):
+    for what, sample, font in SCRIPTS:
+        fonts = page.fonts_for(sample)
+        check(fonts == [font], f"{what} ({sample}) is drawn with {font}, not {fonts}")
 
 
 def reload_keeps_progress(page, name, balance):
@@ -258,7 +287,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="sd-web-") as profile:
         page = Page(profile)
         try:
-            steps = [("first race", None), ("reload", None), ("second tab", second_tab_stays_off),
+            steps = [("first race", None), ("reload", None), ("five scripts", text_in_five_scripts),
+                     ("second tab", second_tab_stays_off),
                      ("portrait", portrait_asks_to_rotate), ("venues", venues_draw),
                      ("frames", None)]
             name = balance = None

@@ -102,6 +102,7 @@ class WebFrontEnd {
   engine::Engine& engine() { return *engine_; }
   app::web::FrameStats& stats() { return stats_; }
   float cssScale() const { return cssScale_; }
+  desktop::FontSet& fonts() { return *fonts_; }
 
  private:
   std::unique_ptr<engine::Engine> engine_;
@@ -314,6 +315,14 @@ EMSCRIPTEN_KEEPALIVE void sd_flush() {
 // Text from the page's text box (a phone's keyboard), as typed text.
 EMSCRIPTEN_KEEPALIVE void sd_text(const char* utf8) {
   if (gFrontEnd) gFrontEnd->engine().input().text(utf8);
+}
+// The font each run of a line of text is drawn with, as a JSON list of file names.
+EMSCRIPTEN_KEEPALIVE char* sd_fonts_for(const char* utf8) {
+  std::string out = "[";
+  if (gFrontEnd)
+    for (const std::string& f : gFrontEnd->fonts().fontsFor(utf8))
+      out += (out.size() > 1 ? "," : "") + app::jsonString(std::filesystem::path(f).filename().string());
+  return copyOut(out + "]");
 }
 EMSCRIPTEN_KEEPALIVE void sd_reset_frame_stats() {
   if (gFrontEnd) gFrontEnd->stats().reset();
