@@ -39,7 +39,7 @@ set_source_files_properties(src/scenes/content.cpp PROPERTIES COMPILE_DEFINITION
 
 file(WRITE ${CMAKE_BINARY_DIR}/sd_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 set(SD_WEB_SHELL ${CMAKE_SOURCE_DIR}/src/app/web/shell.html)
-set(SD_WEB_EXPORTS _main,_sd_object_rect,_sd_state,_sd_flush,_sd_text,_sd_pointer_blocked,_sd_reset_frame_stats,_sd_fonts_for,_malloc,_free)
+set(SD_WEB_EXPORTS _main,_sd_object_rect,_sd_state,_sd_flush,_sd_text,_sd_ad_close_rect,_sd_reset_frame_stats,_sd_fonts_for,_malloc,_free)
 target_link_options(sprintduel_web PRIVATE ${SD_WEB_FLAGS}
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0 -lidbfs.js -sMINIFY_HTML=0

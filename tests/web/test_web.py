@@ -100,7 +100,9 @@ class Page:
             "touchPoints": [{"x": p["x"], "y": p["y"], "id": i} for i, p in enumerate(points)]})
 
     def tap(self, name):
-        p = self.center(name)
+        self.tap_at(self.center(name))
+
+    def tap_at(self, p):
         self.touch("touchStart", [p])
         time.sleep(0.08)
         self.touch("touchEnd", [])
@@ -165,6 +167,18 @@ def first_race(page):
     page.tap("ShopSelect")
     check(page.prefs().get("secili") == 0, "the first car is selected")
     old = page.prefs().get("scor", 0)
+
+    # A rewarded video closed early: the overlay takes the touches and pays nothing.
+    time.sleep(1.2)  # the house ad loads after a second
+    page.tap("ShopFreeCoins")
+    close = page.until(lambda: page.js(
+        "return JSON.parse(Module.sdString(Module._sd_ad_close_rect()))"), "the video to come up", 10)
+    page.screenshot("phone-video")
+    page.tap_at({"x": close["x"] + close["w"] / 2, "y": close["y"] + close["h"] / 2})
+    page.until(lambda: page.js("return Module.sdString(Module._sd_ad_close_rect()) === 'null'"),
+               "the video to close", 5)
+    time.sleep(0.3)
+    check(page.prefs().get("scor", 0) == old, "a video closed early pays nothing")
 
     page.tap("PlayRace")
     page.tap("Tier1")

@@ -103,6 +103,7 @@ class WebFrontEnd {
   app::web::FrameStats& stats() { return stats_; }
   float cssScale() const { return cssScale_; }
   desktop::FontSet& fonts() { return *fonts_; }
+  const desktop::PixelRect& adCloseButton() const { return closeButton_; }
 
  private:
   std::unique_ptr<engine::Engine> engine_;
@@ -262,6 +263,14 @@ void mainLoop() {
   gFrontEnd->frame();
 }
 
+// A rect in drawable pixels (origin bottom left) as CSS pixels from the canvas's top left.
+std::string cssRectJson(WebFrontEnd& fe, float px, float py, float pw, float ph) {
+  float k = fe.cssScale();
+  float top = float(fe.engine().screen().height) - (py + ph);
+  return "{\"x\":" + std::to_string(px / k) + ",\"y\":" + std::to_string(top / k) +
+         ",\"w\":" + std::to_string(pw / k) + ",\"h\":" + std::to_string(ph / k) + "}";
+}
+
 // A named object's rect in CSS pixels from the canvas's top left, for tests and tools.
 std::string objectRect(WebFrontEnd& fe, const std::string& name) {
   engine::Scene* scene = fe.engine().activeScene();
@@ -280,11 +289,7 @@ std::string objectRect(WebFrontEnd& fe, const std::string& name) {
   const engine::Screen& s = fe.engine().screen();
   engine::Vec2 lo = engine::UiSystem::canvasToScreen({r.x, r.y}, s);
   engine::Vec2 hi = engine::UiSystem::canvasToScreen({r.x + r.width, r.y + r.height}, s);
-  float k = fe.cssScale();
-  float x = lo.x / k, y = (float(s.height) - hi.y) / k;
-  float w = (hi.x - lo.x) / k, h = (hi.y - lo.y) / k;
-  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) +
-         ",\"w\":" + std::to_string(w) + ",\"h\":" + std::to_string(h) + "}";
+  return cssRectJson(fe, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
 }
 
 char* copyOut(const std::string& s) {
@@ -327,10 +332,13 @@ EMSCRIPTEN_KEEPALIVE char* sd_fonts_for(const char* utf8) {
 EMSCRIPTEN_KEEPALIVE void sd_reset_frame_stats() {
   if (gFrontEnd) gFrontEnd->stats().reset();
 }
-// Whether an advertisement covers the game (its presses go to the overlay).
-EMSCRIPTEN_KEEPALIVE int sd_pointer_blocked() {
-  return gFrontEnd && gFrontEnd->engine().ads().overlay().kind !=
-                          engine::ads::Overlay::Kind::None;
+// The close button of the advertisement covering the game, or null when none is up.
+EMSCRIPTEN_KEEPALIVE char* sd_ad_close_rect() {
+  if (!gFrontEnd ||
+      gFrontEnd->engine().ads().overlay().kind == engine::ads::Overlay::Kind::None)
+    return copyOut("null");
+  const desktop::PixelRect& r = gFrontEnd->adCloseButton();
+  return copyOut(cssRectJson(*gFrontEnd, r.x, r.y, r.w, r.h));
 }
 }
 
