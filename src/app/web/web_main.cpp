@@ -37,6 +37,9 @@ namespace desktop = app::desktop;
 
 constexpr const char* kSaveDir = "/save";  // IndexedDB behind it, mounted by the page
 constexpr const char* kFontDir = "/fonts";  // the cut-down fonts, preloaded
+// Without a GPU the canvas has this share of the device's pixels and the browser stretches it:
+// the browser's own compositing of the canvas costs as much as the game's drawing.
+constexpr float kSoftwarePixelShare = 0.5f;
 
 std::string jsString(char* s) {
   std::string out = s ? s : "";
@@ -121,6 +124,7 @@ class WebFrontEnd {
   bool textInput_ = false;
   double began_ = 0, last_ = 0;
   float cssScale_ = 1;  // drawable pixels per CSS pixel
+  float pixelShare_ = 1;  // of the device's pixels, in the canvas
   app::web::FrameStats stats_;
 };
 
@@ -181,7 +185,15 @@ bool WebFrontEnd::start(std::string& error) {
   renderer_ = std::make_unique<desktop::Renderer>();
   ui_ = std::make_unique<desktop::UiPainter>(*fonts_);
   // Without a GPU the cheaper drawing, as on the desktop: a smaller 3D view and blob shadows.
-  renderer_->setRenderScale(low ? app::kSoftwareRenderScale : 1.0f);
+  // Overrides from the page's address: ?pixels=F (the share of the device's pixels the canvas
+  // has) and ?scale3d=F (the 3D view's share of the canvas), each 0.25..1.
+  auto knob = [&](const char* n, float def) {
+    std::string v = queryParam(n);
+    auto f = v.empty() ? std::nullopt : app::parseFinite<float>(v);
+    return f && *f >= 0.25f && *f <= 1 ? *f : def;
+  };
+  pixelShare_ = knob("pixels", low ? kSoftwarePixelShare : 1.0f);
+  renderer_->setRenderScale(knob("scale3d", low ? app::kSoftwareRenderScale : 1.0f));
   renderer_->setShadowMaps(!low);
   renderer_->setEagerFlush(false);  // WebGL batches its commands itself
   if (!renderer_->init(error) || !ui_->init(error)) return false;
@@ -207,8 +219,19 @@ void WebFrontEnd::frame() {
   while (SDL_PollEvent(&e)) feeder_->handle(e);
   feeder_->takeFullscreenToggle();  // the browser's own F11 does that
 
+  // The canvas's pixels follow its CSS size (the page's), the pixel ratio and the quality.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double ratio = emscripten_get_device_pixel_ratio() * pixelShare_;
+  const int wantW = std::max(1, int(cssW * ratio + 0.5)), wantH = std::max(1, int(cssH * ratio + 0.5));
   int dw = 0, dh = 0, ww = 0, wh = 0;
-  window_.drawableSize(dw, dh);
+  emscripten_get_canvas_element_size("#canvas", &dw, &dh);
+  if (cssW > 0 && cssH > 0 && (dw != wantW || dh != wantH)) {
+    emscripten_set_canvas_element_size("#canvas", wantW, wantH);
+    dw = wantW;
+    dh = wantH;
+  }
+  // SDL's window size is in CSS pixels, as its mouse positions are.
   window_.windowSize(ww, wh);
   if (dw <= 0 || dh <= 0) dw = 1280, dh = 720;
   feeder_->setSizes(dw, dh, ww, wh);
