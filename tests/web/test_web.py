@@ -243,17 +243,33 @@ def reload_keeps_progress(page, name, balance):
     check(prefs.get("scor", 0) == balance, f"the balance after a reload: {prefs.get('scor')} != {balance}")
 
 
+NO_WEB_LOCKS = "Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});"
+
+
 def second_tab_stays_off(page):
+    """With Web Locks, and with the heartbeat the page falls back to where they are missing (a
+    phone on the local network over plain http)."""
     first = page.d.current_window_handle
-    page.d.switch_to.new_window("tab")
-    page.open("", wait_running=False)
-    page.until(lambda: page.js(
-        "return getComputedStyle(document.getElementById('elsewhere')).display !== 'none'"),
-        "the second tab to say the game is open elsewhere", 15)
-    check(not page.js("return !!Module.sdRunning"), "the second tab does not run the game")
-    page.screenshot("second-tab")
-    page.d.close()
-    page.d.switch_to.window(first)
+    for locks in (True, False):
+        how = "web locks" if locks else "heartbeat"
+        injected = None
+        if not locks:
+            injected = page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": NO_WEB_LOCKS})
+            page.open("")  # the first tab now holds the save by the heartbeat
+            check(page.js("return navigator.locks === undefined"), "web locks are hidden")
+        page.d.switch_to.new_window("tab")
+        if not locks:
+            page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": NO_WEB_LOCKS})
+        page.open("", wait_running=False)
+        page.until(lambda: page.js(
+            "return getComputedStyle(document.getElementById('elsewhere')).display !== 'none'"),
+            f"the second tab to say the game is open elsewhere ({how})", 15)
+        check(not page.js("return !!Module.sdRunning"), f"the second tab does not run the game ({how})")
+        page.screenshot("second-tab")
+        page.d.close()
+        page.d.switch_to.window(first)
+        if injected:
+            page.cdp("Page.removeScriptToEvaluateOnNewDocument", injected)
 
 
 def portrait_asks_to_rotate(page):

@@ -19,6 +19,7 @@
 #include "app/desktop/input_map.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
+#include "app/desktop/scene_history.hpp"
 #include "app/desktop/text.hpp"
 #include "app/desktop/ui_painter.hpp"
 #include "app/desktop/window.hpp"
@@ -76,27 +77,6 @@ bool softwareRenderer(const std::string& r) {
   return false;
 }
 
-// The scenes shown so far, for Esc: as on the desktop, back to the one before.
-class SceneHistory {
- public:
-  void saw(const std::string& name) {
-    for (size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == name) {
-        names_.resize(i + 1);
-        return;
-      }
-    names_.push_back(name);
-  }
-  std::optional<std::string> back() {
-    if (names_.size() < 2) return std::nullopt;
-    names_.pop_back();
-    return names_.back();
-  }
-
- private:
-  std::vector<std::string> names_;
-};
-
 class WebFrontEnd {
  public:
   // Builds the engine and the window; false with the reason in `error`.
@@ -117,7 +97,7 @@ class WebFrontEnd {
   std::unique_ptr<desktop::AudioOutput> audio_;
   std::unique_ptr<desktop::InputFeeder> feeder_;
   desktop::ParticleSimulator particles_;
-  SceneHistory history_;
+  desktop::SceneHistory history_;
   desktop::PixelRect closeButton_;
   const engine::Scene* seenScene_ = nullptr;
   double seenSinceLoad_ = 0;
