@@ -22,11 +22,14 @@ add_library(sd_web_common INTERFACE)
 target_include_directories(sd_web_common INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(sd_web_common SYSTEM INTERFACE
   ${CMAKE_SOURCE_DIR}/src/app/web/include ${SD_WEB_PREFIX}/include ${SD_WEB_PREFIX}/include/SDL2
+  ${SD_WEB_PREFIX}/include/harfbuzz ${SD_WEB_PREFIX}/include/fribidi
   ${SD_WEB_HDR} ${SD_WEB_HDR}/stb)
 target_compile_options(sd_web_common INTERFACE ${SD_WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter
   -Wno-unused-private-field)
 target_compile_definitions(sd_web_common INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
-  SD_VERSION="${PROJECT_VERSION}" SD_NO_THREADS=1 SD_HAVE_DESKTOP=1)
+  SD_VERSION="${PROJECT_VERSION}" SD_NO_THREADS=1 SD_HAVE_DESKTOP=1
+  # The page brings its own fonts: the text takes them from a list, without fontconfig.
+  SD_NO_FONTCONFIG=1)
 
 file(GLOB_RECURSE SD_WEB_SRC CONFIGURE_DEPENDS src/platform/*.cpp src/game/*.cpp src/scenes/*.cpp
      src/app/headless/*.cpp src/app/desktop/*.cpp src/app/web/*.cpp)
@@ -55,4 +58,4 @@ set_property(TARGET sprintduel_web APPEND PROPERTY LINK_DEPENDS ${SD_WEB_SHELL})
 target_link_libraries(sprintduel_web PRIVATE
   ${SD_WEB_PREFIX}/lib/libSDL2_ttf.a ${SD_WEB_PREFIX}/lib/libharfbuzz.a
   ${SD_WEB_PREFIX}/lib/libfreetype.a ${SD_WEB_PREFIX}/lib/libSDL2.a
-  ${SD_WEB_PREFIX}/lib/libsqlite3.a)
+  ${SD_WEB_PREFIX}/lib/libsqlite3.a ${SD_WEB_PREFIX}/lib/libfribidi.a)

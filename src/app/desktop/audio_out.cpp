@@ -354,8 +354,8 @@ Samples AudioOutput::clip(Kind kind, float length, bool wait) {
   auto it = clips_.find(key);
   if (it == clips_.end() && !synth_.joinable()) {
     // No worker (the browser build has no threads): made here, once.
-    auto s = std::make_shared<const std::vector<float>>(
-        synthesizeClip(kind, length, mixer_->rate()));
+    auto s =
+        std::make_shared<const std::vector<float>>(synthesizeClip(kind, length, mixer_->rate()));
     return clips_[key] = std::move(s);
   }
   if (it == clips_.end()) {

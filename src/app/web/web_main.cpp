@@ -36,7 +36,7 @@ namespace {
 
 namespace desktop = app::desktop;
 
-constexpr const char* kSaveDir = "/save";  // IndexedDB behind it, mounted by the page
+constexpr const char* kSaveDir = "/save";   // IndexedDB behind it, mounted by the page
 constexpr const char* kFontDir = "/fonts";  // the cut-down fonts, preloaded
 // Without a GPU the canvas has this share of the device's pixels and the browser stretches it:
 // the browser's own compositing of the canvas costs as much as the game's drawing.
@@ -53,7 +53,7 @@ std::string queryParam(const char* name) {
   char* v = reinterpret_cast<char*>(EM_ASM_INT(
       {
         var v = new URLSearchParams(location.search).get(UTF8ToString($0));
-        return v === null ? 0 : allocateUTF8(v);
+        return v == = null ? 0 : allocateUTF8(v);
       },
       name));
   return jsString(v);
@@ -103,7 +103,7 @@ class WebFrontEnd {
   double seenSinceLoad_ = 0;
   bool textInput_ = false;
   double began_ = 0, last_ = 0;
-  float cssScale_ = 1;  // drawable pixels per CSS pixel
+  float cssScale_ = 1;    // drawable pixels per CSS pixel
   float pixelShare_ = 1;  // of the device's pixels, in the canvas
   app::web::FrameStats stats_;
 };
@@ -131,7 +131,10 @@ bool WebFrontEnd::start(std::string& error) {
     return false;
   }
   if (!persistent)
-    EM_ASM({ Module.sdNotice('This browser keeps no storage for the page: progress lasts until it is closed.'); });
+    EM_ASM({
+      Module.sdNotice(
+          'This browser keeps no storage for the page: progress lasts until it is closed.');
+    });
 
   std::string scene = queryParam("scene");
   int index = 0;
@@ -160,8 +163,12 @@ bool WebFrontEnd::start(std::string& error) {
   const std::string gpu = unmaskedRenderer();
   std::string quality = queryParam("quality");
   bool low = quality == "low" || (quality != "high" && softwareRenderer(gpu));
-  fonts_ = std::make_unique<desktop::FontSet>(engine_->log(),
-                                              std::vector<std::filesystem::path>{kFontDir});
+  // The bundled fonts, each script's own first, in the desktop's order (bold faces beside).
+  std::vector<std::filesystem::path> fontFiles;
+  for (const char* f :
+       {"NotoSans-Regular.ttf", "NotoSansArabic-Regular.ttf", "VL-Gothic-Regular.ttf"})
+    fontFiles.push_back(std::filesystem::path(kFontDir) / f);
+  fonts_ = std::make_unique<desktop::FontSet>(engine_->log(), std::move(fontFiles));
   renderer_ = std::make_unique<desktop::Renderer>();
   ui_ = std::make_unique<desktop::UiPainter>(*fonts_);
   // Without a GPU the cheaper drawing, as on the desktop: a smaller 3D view and blob shadows.
@@ -203,7 +210,8 @@ void WebFrontEnd::frame() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size("#canvas", &cssW, &cssH);
   const double ratio = emscripten_get_device_pixel_ratio() * pixelShare_;
-  const int wantW = std::max(1, int(cssW * ratio + 0.5)), wantH = std::max(1, int(cssH * ratio + 0.5));
+  const int wantW = std::max(1, int(cssW * ratio + 0.5)),
+            wantH = std::max(1, int(cssH * ratio + 0.5));
   int dw = 0, dh = 0, ww = 0, wh = 0;
   emscripten_get_canvas_element_size("#canvas", &dw, &dh);
   if (cssW > 0 && cssH > 0 && (dw != wantW || dh != wantH)) {
@@ -329,7 +337,8 @@ EMSCRIPTEN_KEEPALIVE char* sd_fonts_for(const char* utf8) {
   std::string out = "[";
   if (gFrontEnd)
     for (const std::string& f : gFrontEnd->fonts().fontsFor(utf8))
-      out += (out.size() > 1 ? "," : "") + app::jsonString(std::filesystem::path(f).filename().string());
+      out += (out.size() > 1 ? "," : "") +
+             app::jsonString(std::filesystem::path(f).filename().string());
   return copyOut(out + "]");
 }
 EMSCRIPTEN_KEEPALIVE void sd_reset_frame_stats() {
@@ -337,8 +346,7 @@ EMSCRIPTEN_KEEPALIVE void sd_reset_frame_stats() {
 }
 // The close button of the advertisement covering the game, or null when none is up.
 EMSCRIPTEN_KEEPALIVE char* sd_ad_close_rect() {
-  if (!gFrontEnd ||
-      gFrontEnd->engine().ads().overlay().kind == engine::ads::Overlay::Kind::None)
+  if (!gFrontEnd || gFrontEnd->engine().ads().overlay().kind == engine::ads::Overlay::Kind::None)
     return copyOut("null");
   const desktop::PixelRect& r = gFrontEnd->adCloseButton();
   return copyOut(cssRectJson(*gFrontEnd, r.x, r.y, r.w, r.h));

@@ -209,7 +209,8 @@ struct OfflineAdService::Core {
   };
   std::vector<Banner> banners;
 
-  Worker worker{settings.ownThread};  // last: joined first, while everything its jobs touch is still there
+  // Last: joined first, while everything its jobs touch is still there.
+  Worker worker{settings.ownThread};
 
   void schedule(double delay, std::function<void()> job) {
     std::lock_guard lock(mu);

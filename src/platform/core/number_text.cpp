@@ -20,7 +20,9 @@ std::string toChars(float v, bool scientific) {
   return std::string(buf, r.ptr);
 }
 #else
-std::string toChars(float v, bool scientific) { return shortestFloatText(v, scientific); }
+std::string toChars(float v, bool scientific) {
+  return shortestFloatText(v, scientific);
+}
 #endif
 
 // The fewest significant digits (1..9) in printf's %e that read back as v.

@@ -180,8 +180,12 @@ void PrefStore::setNumber(std::string_view key, T v) {
   markDirty(n);
 }
 
-void PrefStore::setInt(std::string_view key, int32_t v) { setNumber(key, v); }
-void PrefStore::setFloat(std::string_view key, float v) { setNumber(key, v); }
+void PrefStore::setInt(std::string_view key, int32_t v) {
+  setNumber(key, v);
+}
+void PrefStore::setFloat(std::string_view key, float v) {
+  setNumber(key, v);
+}
 
 void PrefStore::setString(std::string_view key, std::string_view v) {
   Node& n = node(key);

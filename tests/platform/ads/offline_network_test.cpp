@@ -177,7 +177,8 @@ TEST(OfflineAds, FinishAndCloseFromTheFrontEnd) {
   };
   for (const Case& c : {Case{true, true, {"reward", "closed"}}, Case{false, true, {"closed"}},
                         Case{true, false, {"reward", "closed"}}, Case{false, false, {"closed"}}}) {
-    SCOPED_TRACE(std::string(c.finish ? "finish" : "close") + (c.ownThread ? " thread" : " inline"));
+    SCOPED_TRACE(std::string(c.finish ? "finish" : "close") +
+                 (c.ownThread ? " thread" : " inline"));
     AdGame a(0, 15, c.ownThread);
     auto& v = a.ads->rewardedVideo();
     VideoEvents ev(v);
