@@ -53,7 +53,7 @@ std::string queryParam(const char* name) {
   char* v = reinterpret_cast<char*>(EM_ASM_INT(
       {
         var v = new URLSearchParams(location.search).get(UTF8ToString($0));
-        return v == = null ? 0 : allocateUTF8(v);
+        return v ? allocateUTF8(v) : 0;
       },
       name));
   return jsString(v);
