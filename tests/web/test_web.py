@@ -40,7 +40,7 @@ class Page:
         o = Options()
         o.binary_location = "/usr/bin/chromium"
         for a in ("--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--use-gl=angle",
-                  "--enable-unsafe-swiftshader",
+                  "--enable-unsafe-swiftshader", "--disable-dev-shm-usage",
                   "--window-size=1280,800", f"--user-data-dir={profile}"):
             o.add_argument(a)
         o.set_capability("goog:loggingPrefs", {"browser": "ALL"})

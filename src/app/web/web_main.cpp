@@ -118,6 +118,12 @@ bool WebFrontEnd::start(std::string& error) {
   eo.seed = n ? *n : static_cast<uint64_t>(emscripten_get_now() * 1000.0) ^ 0x9e3779b97f4a7c15ULL;
   eo.verbose = !queryParam("verbose").empty();
   engine_ = std::make_unique<engine::Engine>(scenes::gameBuildList(), eo);
+  // A setting in the address that can't be used is said in the log (the console) and left out.
+  auto refuse = [this](const char* name, const std::string& v, const char* want) {
+    engine_->log().notice("the page's ?" + std::string(name) + "=" + v + " is not " + want +
+                          "; it is left out");
+  };
+  if (!seed.empty() && !n) refuse("seed", seed, "a whole number from 0 to 2^64-1");
 
   engine::PrefStore& store = engine_->store();
   store.setWriteMode(engine::WriteMode::Pumped);
@@ -162,6 +168,8 @@ bool WebFrontEnd::start(std::string& error) {
 
   const std::string gpu = unmaskedRenderer();
   std::string quality = queryParam("quality");
+  if (!quality.empty() && quality != "low" && quality != "high")
+    refuse("quality", quality, "low or high");
   bool low = quality == "low" || (quality != "high" && softwareRenderer(gpu));
   // The bundled fonts, each script's own first, in the desktop's order (bold faces beside).
   std::vector<std::filesystem::path> fontFiles;
@@ -177,7 +185,9 @@ bool WebFrontEnd::start(std::string& error) {
   auto knob = [&](const char* n, float def) {
     std::string v = queryParam(n);
     auto f = v.empty() ? std::nullopt : app::parseFinite<float>(v);
-    return f && *f >= 0.25f && *f <= 1 ? *f : def;
+    if (f && *f >= 0.25f && *f <= 1) return *f;
+    if (!v.empty()) refuse(n, v, "a share from 0.25 to 1");
+    return def;
   };
   pixelShare_ = knob("pixels", low ? kSoftwarePixelShare : 1.0f);
   renderer_->setRenderScale(knob("scale3d", low ? app::kSoftwareRenderScale : 1.0f));
