@@ -215,6 +215,36 @@ def first_race(page):
     return name, balance
 
 
+def damaged_save_is_kept(page):
+    """A save that can't be read is kept aside, the page says so, and a new game starts."""
+    page.sync_idle()
+    page.d.get(URL.rsplit("/", 1)[0] + "/")  # the same origin, without the game
+    page.d.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const open = indexedDB.open('/save');
+        open.onsuccess = () => {
+          const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+          const files = tx.objectStore('FILE_DATA');
+          files.get('/save/prefs.db').onsuccess = (e) => {
+            const rec = e.target.result;
+            rec.contents = new TextEncoder().encode('this is no database, only some text'.repeat(40));
+            rec.timestamp = new Date();
+            files.put(rec, '/save/prefs.db');
+          };
+          tx.oncomplete = () => done(true);
+          tx.onerror = () => done(false);
+        };
+        open.onerror = () => done(false);""")
+    page.open("")
+    check(page.scene() == "entry", "a new game starts at the name form")
+    notice = page.until(lambda: page.js("return document.getElementById('notice').textContent"),
+                        "the page to say the save was kept aside", 5)
+    check("kept" in notice, f"the notice says the save was kept: {notice!r}")
+    kept = page.js("return FS.readdir('/save').filter(n => n.startsWith('prefs.db.broken'))")
+    check(kept, "the unreadable save is kept beside the new one")
+    page.screenshot("damaged-save")
+
+
 # Each script's text is drawn with the bundled font made for it.
 SCRIPTS = [
     ("Latin with Turkish letters", "Çağrı Şık İğdır Ölçü", "NotoSans-Regular.ttf"),
@@ -317,7 +347,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="sd-web-") as profile:
         page = Page(profile)
         try:
-            steps = [("first race", None), ("reload", None), ("five scripts", text_in_five_scripts),
+            steps = [("first race", None), ("reload", None), ("damaged save", damaged_save_is_kept),
+                     ("five scripts", text_in_five_scripts),
                      ("second tab", second_tab_stays_off),
                      ("portrait", portrait_asks_to_rotate), ("venues", venues_draw),
                      ("frames", None)]

@@ -130,11 +130,19 @@ bool WebFrontEnd::start(std::string& error) {
   // Each commit is copied to IndexedDB; the page runs one copy at a time.
   store.onCommit([] { EM_ASM({ Module.sdSync(); }); });
   bool persistent = EM_ASM_INT({ return Module.sdSaveReady ? 1 : 0; });
+  engine::StoreOpenReport report;
   try {
-    engine_->openSave(kSaveDir);
+    report = engine_->openSave(kSaveDir);
   } catch (const engine::StoreError& e) {
     error = std::string("the save can't be used: ") + e.what();
     return false;
+  }
+  // The page has no terminal: a save kept aside is said on the page itself.
+  if (report.movedAside) {
+    std::string note = "Your saved progress could not be read (" + report.reason +
+                       "); it is kept in this browser as " +
+                       report.movedAside->filename().string() + " and a new game starts.";
+    EM_ASM({ Module.sdNotice(UTF8ToString($0)); }, note.c_str());
   }
   if (!persistent)
     EM_ASM({
