@@ -11,7 +11,7 @@ endif()
 # browser's include path.
 set(SD_WEB_HDR ${CMAKE_BINARY_DIR}/hdr)
 file(MAKE_DIRECTORY ${SD_WEB_HDR})
-foreach(dir glm nlohmann stb)
+foreach(dir glm nlohmann)
   if(NOT EXISTS ${SD_WEB_HDR}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${SD_WEB_HDR}/${dir} SYMBOLIC)
   endif()
@@ -23,7 +23,7 @@ target_include_directories(sd_web_common INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(sd_web_common SYSTEM INTERFACE
   ${CMAKE_SOURCE_DIR}/src/app/web/include ${SD_WEB_PREFIX}/include ${SD_WEB_PREFIX}/include/SDL2
   ${SD_WEB_PREFIX}/include/harfbuzz ${SD_WEB_PREFIX}/include/fribidi
-  ${SD_WEB_HDR} ${SD_WEB_HDR}/stb)
+  ${SD_WEB_HDR})
 target_compile_options(sd_web_common INTERFACE ${SD_WEB_FLAGS} -Wall -Wextra -Wno-unused-parameter
   -Wno-unused-private-field)
 target_compile_definitions(sd_web_common INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
@@ -33,7 +33,10 @@ target_compile_definitions(sd_web_common INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABL
 
 file(GLOB_RECURSE SD_WEB_SRC CONFIGURE_DEPENDS src/platform/*.cpp src/game/*.cpp src/scenes/*.cpp
      src/app/headless/*.cpp src/app/desktop/*.cpp src/app/web/*.cpp)
-list(APPEND SD_WEB_SRC src/app/cli.cpp)
+# The desktop's own loop, frame report and screenshots have their web forms in src/app/web.
+list(REMOVE_ITEM SD_WEB_SRC ${CMAKE_SOURCE_DIR}/src/app/desktop/desktop.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/desktop/frame_report.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/desktop/screenshot.cpp)
 add_executable(sprintduel_web ${SD_WEB_SRC})
 set_target_properties(sprintduel_web PROPERTIES OUTPUT_NAME sprintduel SUFFIX .html)
 target_link_libraries(sprintduel_web PRIVATE sd_web_common)
