@@ -308,6 +308,18 @@ def portrait_asks_to_rotate(page):
     check(page.js("return getComputedStyle(document.getElementById('rotate')).display !== 'none'"),
           "a phone held upright is asked to turn sideways")
     page.screenshot("phone-portrait")
+    # Turned back, the canvas follows: the page's size times the pixel ratio (half of it on a
+    # software renderer).
+    page.viewport(PHONE)
+    w, h, dpr, _ = PHONE
+
+    def follows():
+        f = page.js("return Module.sdState().frames")
+        share = 0.5 if f["lowQuality"] else 1
+        return (f["width"], f["height"]) == (round(w * dpr * share), round(h * dpr * share))
+    page.until(follows, "the canvas to follow the turn", 5)
+    check(page.js("return getComputedStyle(document.getElementById('rotate')).display === 'none'"),
+          "sideways, nothing covers the game")
 
 
 def venues_draw(page):
