@@ -245,6 +245,24 @@ def damaged_save_is_kept(page):
     page.screenshot("damaged-save")
 
 
+def mouse_and_keys(page):
+    """A desktop browser: a click focuses the name field and typed keys arrive once each."""
+    page.viewport(DESKTOP)
+    page.open("")
+    check(page.scene() == "entry", "the name form")
+    c = page.center("NameField")
+    for kind in ("mousePressed", "mouseReleased"):
+        page.cdp("Input.dispatchMouseEvent",
+                 {"type": kind, "x": c["x"], "y": c["y"], "button": "left", "clickCount": 1})
+    time.sleep(0.3)
+    for ch in "Ali":
+        page.cdp("Input.dispatchKeyEvent", {"type": "keyDown", "text": ch, "key": ch})
+        page.cdp("Input.dispatchKeyEvent", {"type": "keyUp", "key": ch})
+    time.sleep(0.3)
+    typed = next((o.get("text") for o in page.state()["objects"] if o["name"] == "NameField"), None)
+    check(typed == "Ali", f"each key is typed once: {typed!r}")
+
+
 # Each script's text is drawn with the bundled font made for it.
 SCRIPTS = [
     ("Latin with Turkish letters", "Çağrı Şık İğdır Ölçü", "NotoSans-Regular.ttf"),
@@ -360,7 +378,7 @@ def main():
         page = Page(profile)
         try:
             steps = [("first race", None), ("reload", None), ("damaged save", damaged_save_is_kept),
-                     ("five scripts", text_in_five_scripts),
+                     ("mouse and keys", mouse_and_keys), ("five scripts", text_in_five_scripts),
                      ("second tab", second_tab_stays_off),
                      ("portrait", portrait_asks_to_rotate), ("venues", venues_draw),
                      ("frames", None)]
