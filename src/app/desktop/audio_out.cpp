@@ -263,6 +263,11 @@ SDL_AudioDeviceID openDevice(Mixer* mixer, int& rate) {
 }  // namespace
 
 bool soundOutputLikely(std::string& reason) {
+#ifdef __EMSCRIPTEN__
+  // A browser always has Web Audio; it starts on the first touch or key.
+  (void)reason;
+  return true;
+#endif
   // A driver asked for by name is the user's call.
   if (const char* d = std::getenv("SDL_AUDIODRIVER"); d && *d) return true;
   if (const char* p = std::getenv("PULSE_SERVER"); p && *p) return true;
@@ -308,7 +313,9 @@ AudioOutput::AudioOutput(engine::Log& log) {
     log.notice("No sound device (" + (reason.empty() ? std::string("none found") : reason) +
                "); the game plays silently through SDL's dummy audio driver.");
   }
+#ifndef __EMSCRIPTEN__
   synth_ = std::thread([this] { synthLoop(); });
+#endif
   if (device_) SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -345,6 +352,12 @@ Samples AudioOutput::clip(Kind kind, float length, bool wait) {
   ClipKey key(static_cast<int>(kind), tenths);
   std::unique_lock<std::mutex> lock(clipsMu_);
   auto it = clips_.find(key);
+  if (it == clips_.end() && !synth_.joinable()) {
+    // No worker (the browser build has no threads): made here, once.
+    auto s =
+        std::make_shared<const std::vector<float>>(synthesizeClip(kind, length, mixer_->rate()));
+    return clips_[key] = std::move(s);
+  }
   if (it == clips_.end()) {
     clips_.emplace(key, nullptr);
     wanted_.emplace_back(key, length);

@@ -13,6 +13,7 @@
 #include "app/desktop/input_map.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
+#include "app/desktop/scene_history.hpp"
 #include "app/desktop/screenshot.hpp"
 #include "app/desktop/text.hpp"
 #include "app/desktop/ui_painter.hpp"
@@ -27,6 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using desktop::GlWindow;
+using desktop::SceneHistory;
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();

@@ -112,7 +112,7 @@ bool Renderer::init(std::string& error) {
   // Programs every view needs; the rest (shadow map, blobs, depth of field, stretch) are built
   // when a frame first needs them.
   for (auto [slot, name] : {std::pair{&p->sky, "sky"}, {&p->particles, "particles"}}) {
-    *slot = compileProgram(GlslTarget::Desktop330, shaderBody(name), error);
+    *slot = compileProgram(kBuildGlsl, shaderBody(name), error);
     if (!*slot) return false;
   }
   // The plain builds now; patterned ones when a scene first shows them.
@@ -173,7 +173,7 @@ bool Renderer::need(Optional which) {
   GLuint& prog = *slots[i];
   if (p_->tried[i]) return prog != 0;
   p_->tried[i] = true;
-  prog = compileProgram(GlslTarget::Desktop330, shaderBody(names[i]), error_);
+  prog = compileProgram(kBuildGlsl, shaderBody(names[i]), error_);
   if (!prog) return false;  // the pass is left out; error_ says why
   Loc l{prog};
   switch (which) {
@@ -206,7 +206,7 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern, bool matte, int points
   std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define MATTE " +
                         (matte ? "1" : "0") + "\n#define POINTS " + std::to_string(points) +
                         "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
-  mp->prog = compileProgram(GlslTarget::Desktop330, shaderBody("mesh"), error_, defines);
+  mp->prog = compileProgram(kBuildGlsl, shaderBody("mesh"), error_, defines);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
     if (pattern != 0) *mp = meshProgram(0, matte, points);
@@ -682,7 +682,9 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   // Particles: smoke blended back to front, then the glowing ones added on top.
   particles.buildVertices(eye);
   if ((!particles.blended().empty() || !particles.additive().empty())) {
+#ifdef GL_PROGRAM_POINT_SIZE  // GL ES (WebGL) always takes gl_PointSize
     glEnable(GL_PROGRAM_POINT_SIZE);
+#endif
     glUseProgram(p_->particles);
     glUniformMatrix4fv(p_->pa.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1f(p_->pa.pixelScale, static_cast<float>(vh) * proj[1][1] * 0.5f);

@@ -8,6 +8,12 @@
 namespace app::desktop {
 
 enum class GlslTarget { Desktop330, Es300 };
+// The target of the GL this build links: WebGL 2 in the browser, GL 3.3 core elsewhere.
+#ifdef __EMSCRIPTEN__
+inline constexpr GlslTarget kBuildGlsl = GlslTarget::Es300;
+#else
+inline constexpr GlslTarget kBuildGlsl = GlslTarget::Desktop330;
+#endif
 
 struct ShaderBody {
   const char* name;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef SD_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <fribidi.h>
 #include <hb.h>
 
@@ -25,7 +27,9 @@ struct FontSet::Face {
   int index = 0;  // the face inside a collection file
   std::string boldFile;
   int boldIndex = 0;
+#ifndef SD_NO_FONTCONFIG
   const FcCharSet* charset = nullptr;  // coverage from fontconfig; none: ask the font itself
+#endif
   TTF_Font* regular = nullptr;
   TTF_Font* bold = nullptr;  // nullptr: the regular face in a synthetic bold
   int size = 0, boldSize = 0;
@@ -56,7 +60,9 @@ struct FontSet::Face {
     return regular;
   }
   bool has(char32_t c) {
+#ifndef SD_NO_FONTCONFIG
     if (charset) return FcCharSetHasChar(charset, c);
+#endif
     return open() && TTF_GlyphIsProvided32(regular, c) != 0;
   }
   ~Face() {
@@ -65,6 +71,12 @@ struct FontSet::Face {
   }
 };
 
+#ifdef SD_NO_FONTCONFIG
+// A build with bundled fonts only (the browser's) has no fontconfig to ask.
+struct FontSet::FcSet {
+  std::unordered_map<char32_t, Face*> chosen;
+};
+#else
 // fontconfig's own configuration and sorted font list; the faces point into it.
 struct FontSet::FcSet {
   FcConfig* config = nullptr;
@@ -75,6 +87,7 @@ struct FontSet::FcSet {
     if (config) FcConfigDestroy(config);
   }
 };
+#endif
 
 namespace {
 
@@ -170,6 +183,11 @@ bool FontSet::startTtf(engine::Log& log) {
   return true;
 }
 
+#ifdef SD_NO_FONTCONFIG
+FontSet::FontSet(engine::Log& log) : fc_(std::make_unique<FcSet>()) {
+  if (startTtf(log)) reportFaces(log, "this build finds no installed fonts; give it font files");
+}
+#else
 FontSet::FontSet(engine::Log& log) : fc_(std::make_unique<FcSet>()) {
   if (!startTtf(log)) return;
   fc_->config = FcInitLoadConfigAndFonts();
@@ -232,6 +250,7 @@ FontSet::FontSet(engine::Log& log) : fc_(std::make_unique<FcSet>()) {
   }
   reportFaces(log, "fontconfig lists none that SDL_ttf can draw");
 }
+#endif
 
 FontSet::FontSet(engine::Log& log, std::vector<fs::path> files) {
   if (!startTtf(log)) return;

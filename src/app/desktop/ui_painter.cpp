@@ -26,7 +26,7 @@ UiPainter::~UiPainter() {
 bool UiPainter::init(std::string& error) {
   for (int mode = 0; mode < 3; ++mode) {
     Program& p = progs_[mode];
-    p.prog = compileProgram(GlslTarget::Desktop330, shaderBody("ui"), error,
+    p.prog = compileProgram(kBuildGlsl, shaderBody("ui"), error,
                             "#define MODE " + std::to_string(mode) + "\n");
     if (!p.prog) return false;
     p.rect = glGetUniformLocation(p.prog, "uRect");

@@ -99,6 +99,13 @@ struct AdSettings {
   // Seconds of frame time a rewarded video plays before it pays out.
   double videoLength = 15.0;
   AdUnitIds adUnits;
+  // Whether the network raises its events from a thread of its own, as a real SDK does. Builds
+  // without threads (the browser's, SD_NO_THREADS) raise them on the main thread instead.
+#ifdef SD_NO_THREADS
+  bool ownThread = false;
+#else
+  bool ownThread = true;
+#endif
 
   // The release ad unit ids from SPRINTDUEL_AD_UNIT_BANNER, SPRINTDUEL_AD_UNIT_INTERSTITIAL and
   // SPRINTDUEL_AD_UNIT_REWARDED; `lookup` stands in for getenv.

@@ -39,11 +39,15 @@ AdSettings AdSettings::fromEnvironment(const std::function<const char*(const cha
 
 namespace {
 
-// The network's own thread. Jobs run in the order given.
+// The network's own thread, or none: without one a job runs as it is submitted, which is the
+// same to the game since every job is waited for and only queues work for the main thread.
 class Worker {
  public:
-  Worker() : thread_([this] { run(); }) {}
+  explicit Worker(bool ownThread) {
+    if (ownThread) thread_ = std::thread([this] { run(); });
+  }
   ~Worker() {
+    if (!thread_.joinable()) return;
     {
       std::lock_guard lock(mu_);
       stop_ = true;
@@ -55,6 +59,10 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
 
   void submit(std::function<void()> job) {
+    if (!thread_.joinable()) {
+      job();
+      return;
+    }
     {
       std::lock_guard lock(mu_);
       jobs_.push_back(std::move(job));
@@ -91,7 +99,7 @@ class Worker {
   uint64_t submitted_ = 0;
   uint64_t done_ = 0;
   bool stop_ = false;
-  std::thread thread_;  // last, so it starts once the rest is ready
+  std::thread thread_;  // started in the body, once the rest is ready
 };
 
 // The handlers of one event. Subscribing and delivering happen on the main thread; a handler
@@ -225,7 +233,8 @@ struct OfflineAdService::Core {
   };
   std::vector<Banner> banners;
 
-  Worker worker;  // last: joined first, while everything its jobs touch is still there
+  // Last: joined first, while everything its jobs touch is still there.
+  Worker worker{settings.ownThread};
 
   void schedule(double delay, std::function<void()> job) {
     std::lock_guard lock(mu);

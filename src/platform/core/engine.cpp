@@ -136,6 +136,8 @@ void Engine::frame(double dt) {
   mainThread_.drain();
   // 9. Objects destroyed this frame.
   if (Scene* s = scenes_.activeScene()) s->destroyMarked();
+  // Without a writer thread the save's commits are made here, on the same schedule.
+  store_.pump();
   ++time_.frameCount;
 }
 

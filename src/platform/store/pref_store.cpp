@@ -12,12 +12,10 @@ namespace engine {
 
 namespace {
 
-// The writer gathers changes for this long after the first one, then commits them together;
-// with the commit itself that stays within a quarter second of the change.
-constexpr auto kBatchWindow = std::chrono::milliseconds(200);
-// After a failed commit (disk full, the save locked by another process) the writer waits this
-// long before trying again, unless flush() or close() asks sooner.
-constexpr auto kRetryDelay = std::chrono::seconds(1);
+// The writer gathers changes for kBatchWindow after the first one, then commits them together;
+// with the commit itself that stays within a quarter second of the change. After a failed commit
+// (disk full, the save locked by another process) it waits kRetryDelay before trying again,
+// unless flush() or close() asks sooner.
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
@@ -88,8 +86,49 @@ StoreOpenReport PrefStore::open(const std::filesystem::path& dataDir) {
     stop_ = false;
     writerRunning_ = true;
   }
-  writer_ = std::thread([this] { writerLoop(); });
+  if (mode_ == WriteMode::Thread) {
+    writer_ = std::thread([this] { writerLoop(); });
+  } else if (!dirty_.empty()) {
+    firstDirty_ = Clock::now();
+  }
   return report;
+}
+
+void PrefStore::setWriteMode(WriteMode mode) {
+  if (db_) throw std::logic_error("PrefStore::setWriteMode: the save is open already");
+  mode_ = mode;
+}
+
+void PrefStore::pump(Clock::time_point now) {
+  if (mode_ != WriteMode::Pumped || !db_ || dirty_.empty()) return;
+  if (now - firstDirty_ < kBatchWindow || now < retryAt_) return;
+  commitNow(now);
+}
+
+void PrefStore::commitNow(Clock::time_point now) {
+  std::vector<Node*> taken;
+  taken.swap(dirty_);
+  const uint64_t seq = changeSeq_;
+  ++attemptsStarted_;
+  std::vector<std::pair<std::string, PrefValue>> batch;
+  batch.reserve(taken.size());
+  for (Node* n : taken) {
+    batch.emplace_back(n->first, n->second.value);
+    n->second.dirty = false;
+  }
+  std::string err;
+  if (writeBatch(batch, err)) {
+    committedSeq_ = seq;
+    ++stats_.batches;
+    stats_.rows += batch.size();
+    lastError_.clear();
+    if (onCommit_) onCommit_();
+  } else {
+    lastFailedAttempt_ = attemptsStarted_;
+    lastError_ = err;
+    for (Node* n : taken) markDirty(*n);
+    retryAt_ = now + kRetryDelay;
+  }
 }
 
 int32_t PrefStore::getInt(std::string_view key, int32_t def) const {
@@ -124,7 +163,12 @@ void PrefStore::markDirty(Node& n) {
   if (n.second.dirty) return;
   n.second.dirty = true;
   dirty_.push_back(&n);
-  if (dirty_.size() == 1) wake_.notify_one();
+  if (dirty_.size() != 1) return;
+  if (mode_ == WriteMode::Thread) {
+    wake_.notify_one();
+  } else {
+    firstDirty_ = Clock::now();
+  }
 }
 
 // The setters only record the change; the writer thread does the disk work.
@@ -193,6 +237,11 @@ std::vector<std::pair<std::string, PrefValue>> PrefStore::entries() const {
 }
 
 void PrefStore::flush() {
+  if (mode_ == WriteMode::Pumped) {
+    // One attempt, as with the writer: a refused write stays queued for pump() to retry.
+    if (db_ && !dirty_.empty()) commitNow(Clock::now());
+    return;
+  }
   std::unique_lock lk(mutex_);
   if (!writerRunning_) return;
   const uint64_t target = changeSeq_;
@@ -204,6 +253,7 @@ void PrefStore::flush() {
 }
 
 void PrefStore::close() {
+  if (mode_ == WriteMode::Pumped) flush();
   if (writer_.joinable()) {
     {
       std::lock_guard lk(mutex_);
@@ -271,6 +321,11 @@ void PrefStore::writerLoop() {
       ++stats_.batches;
       stats_.rows += batch.size();
       lastError_.clear();
+      if (onCommit_) {
+        lk.unlock();
+        onCommit_();
+        lk.lock();
+      }
     } else {
       // Keep the changes queued; a key set again meanwhile is queued already.
       lastFailedAttempt_ = attempt;

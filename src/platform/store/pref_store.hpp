@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -40,12 +41,23 @@ struct StoreOpenReport {
   size_t keptRows = 0;  // rows of the save set aside that the new save starts with
 };
 
+// How changes reach the save. Thread: a writer thread of the store's own. Pumped: no thread; the
+// main loop calls pump() every frame and the commit happens there, on the same schedule (for
+// builds without threads, such as the browser's).
+enum class WriteMode { Thread, Pumped };
+#ifdef SD_NO_THREADS
+inline constexpr WriteMode kDefaultWriteMode = WriteMode::Pumped;
+#else
+inline constexpr WriteMode kDefaultWriteMode = WriteMode::Thread;
+#endif
+
 // The game's preferences: typed values under exact keys, served from memory on the main thread.
 // After open(), one writer thread persists the keys changed since its last write to
 // <dataDir>/prefs.db (SQLite, WAL, synchronous=NORMAL) within a quarter second of the change.
 // All public members are for the main thread only.
 class PrefStore {
  public:
+  using Clock = std::chrono::steady_clock;
   PrefStore();   // memory only until open()
   ~PrefStore();  // flushes and stops the writer
   PrefStore(const PrefStore&) = delete;
@@ -58,6 +70,19 @@ class PrefStore {
   // memory keep their values and are written to the save.
   StoreOpenReport open(const std::filesystem::path& dataDir);
   bool persistent() const { return db_ != nullptr; }
+
+  // Chosen before open() (std::logic_error after).
+  void setWriteMode(WriteMode mode);
+  WriteMode writeMode() const { return mode_; }
+  // Pumped mode: commits the changes once the first of them is kBatchWindow old (a failed
+  // commit is tried again kRetryDelay later). Does nothing in Thread mode or before open().
+  void pump(Clock::time_point now = Clock::now());
+  // Called after each commit that succeeded, on the thread that made it (the main thread in
+  // Pumped mode): the browser copies the file system to lasting storage there.
+  void onCommit(std::function<void()> fn) { onCommit_ = std::move(fn); }
+
+  static constexpr auto kBatchWindow = std::chrono::milliseconds(200);
+  static constexpr auto kRetryDelay = std::chrono::seconds(1);
 
   int32_t getInt(std::string_view key, int32_t def = 0) const;
   float getFloat(std::string_view key, float def = 0.0f) const;
@@ -109,6 +134,7 @@ class PrefStore {
   template <class T>
   void setNumber(std::string_view key, T v);
   void writerLoop();
+  void commitNow(Clock::time_point now);  // Pumped mode
   bool writeBatch(const std::vector<std::pair<std::string, PrefValue>>& batch, std::string& err);
 
   Map values_;  // main thread; see Entry for what the writer may touch
@@ -130,6 +156,11 @@ class PrefStore {
   bool writerRunning_ = false;
   std::string lastError_;
   WriterStats stats_;
+
+  WriteMode mode_ = kDefaultWriteMode;
+  Clock::time_point firstDirty_{};  // Pumped: when dirty_ last went from empty to not
+  Clock::time_point retryAt_{};     // Pumped: no attempt before this after a failure
+  std::function<void()> onCommit_;
 };
 
 }  // namespace engine

@@ -21,8 +21,10 @@ constexpr const char* kSample = "ca-app-pub-3940256099942544/5224354917";
 
 // An engine with an empty scene and an offline network of the given settings.
 struct AdGame {
-  explicit AdGame(double loadDelay = 0, double videoLength = 15) : g([](engine::Scene&) {}) {
+  explicit AdGame(double loadDelay = 0, double videoLength = 15, bool ownThread = true)
+      : g([](engine::Scene&) {}) {
     AdSettings s;
+    s.ownThread = ownThread;
     s.loadDelay = loadDelay;
     s.videoLength = videoLength;
     auto svc = std::make_unique<OfflineAdService>(g.engine, s);
@@ -165,13 +167,19 @@ TEST(OfflineAds, VideoPaysOutAtTheEndOfItsCountdownOnTheMainThread) {
   for (auto id : ev.threads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
+// With or without the network's own thread (the browser build has none), the events wait for
+// the next frame and come in the same order.
 TEST(OfflineAds, FinishAndCloseFromTheFrontEnd) {
   struct Case {
     bool finish;
+    bool ownThread;
     std::vector<std::string> events;
   };
-  for (const Case& c : {Case{true, {"reward", "closed"}}, Case{false, {"closed"}}}) {
-    AdGame a(0);
+  for (const Case& c : {Case{true, true, {"reward", "closed"}}, Case{false, true, {"closed"}},
+                        Case{true, false, {"reward", "closed"}}, Case{false, false, {"closed"}}}) {
+    SCOPED_TRACE(std::string(c.finish ? "finish" : "close") +
+                 (c.ownThread ? " thread" : " inline"));
+    AdGame a(0, 15, c.ownThread);
     auto& v = a.ads->rewardedVideo();
     VideoEvents ev(v);
     v.loadAd(AdRequest{}, kSample);

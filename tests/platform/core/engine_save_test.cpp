@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
@@ -83,4 +85,28 @@ TEST(EngineSave, AnUnreadableSaveIsKeptAsideAndThePlayerIsTold) {
   e.store().setInt("secili", 3);
   e.shutdown();
   EXPECT_EQ(e.store().getInt("secili"), 3);
+}
+
+// The browser build's store has no writer thread: the engine's own frames commit the changes on
+// the writer's schedule, and a scene load still commits at once.
+TEST(EngineSave, WithoutAWriterThreadTheFramesCommit) {
+  TempDir dir;
+  Engine e(scenes());
+  e.store().setWriteMode(WriteMode::Pumped);
+  e.openSave(dir.path);
+  e.loadSceneNow("read");
+  const auto before = e.store().writerStats().batches;
+  e.store().setInt("scor", 5);
+  e.frame(1.0 / 60);
+  EXPECT_EQ(e.store().writerStats().batches, before) << "committed before the batch window";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (e.store().writerStats().batches == before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    e.frame(1.0 / 60);
+  }
+  EXPECT_EQ(e.store().writerStats().batches, before + 1);
+
+  e.store().setInt("scor", 6);
+  e.loadSceneNow("read");
+  EXPECT_EQ(e.store().writerStats().batches, before + 2);
 }

@@ -315,6 +315,56 @@ TEST_F(PrefStoreTest, FailedWriteIsReportedAndRetried) {
   EXPECT_EQ(other.row("secili"), std::make_pair(std::string("int"), std::string("4")));
 }
 
+// Without a writer thread the main loop's pump() commits, on the writer's schedule: nothing
+// before the batch window has passed since the first change, everything once it has.
+TEST_F(PrefStoreTest, PumpedCommitsAfterTheBatchWindowAndTellsEachCommit) {
+  PrefStore s;
+  s.setWriteMode(WriteMode::Pumped);
+  int commits = 0;
+  s.onCommit([&] { ++commits; });
+  s.open(dir_);
+  Peek peek(save());
+  const auto t0 = PrefStore::Clock::now();
+  s.setInt("scor", 100);
+  s.setString("RandomName", "Ayşe");
+  s.pump(t0);
+  EXPECT_FALSE(peek.row("scor")) << "committed before the batch window";
+  s.pump(t0 + PrefStore::kBatchWindow + std::chrono::milliseconds(1));
+  EXPECT_EQ(peek.row("scor"), std::make_pair(std::string("int"), std::string("100")));
+  EXPECT_EQ(peek.row("RandomName"), std::make_pair(std::string("string"), std::string("Ayşe")));
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(s.writerStats().batches, 1u);
+  s.pump(t0 + std::chrono::seconds(5));
+  EXPECT_EQ(commits, 1) << "nothing changed, nothing to commit";
+
+  s.setInt("scor", 200);
+  s.flush();  // a scene load or the exit: at once, whatever the window
+  EXPECT_EQ(peek.row("scor"), std::make_pair(std::string("int"), std::string("200")));
+  EXPECT_EQ(commits, 2);
+  EXPECT_THROW(s.setWriteMode(WriteMode::Thread), std::logic_error);
+}
+
+TEST_F(PrefStoreTest, PumpedFailedCommitKeepsTheChangeAndRetriesLater) {
+  PrefStore s;
+  s.setWriteMode(WriteMode::Pumped);
+  s.open(dir_);
+  Peek other(save());
+  ASSERT_EQ(sqlite3_exec(other.db(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s.setInt("secili", 4);
+  s.flush();
+  EXPECT_NE(s.lastError(), "");
+  ASSERT_EQ(sqlite3_exec(other.db(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto now = PrefStore::Clock::now();
+  s.pump(now);
+  EXPECT_FALSE(other.row("secili")) << "retried before the retry delay";
+  s.pump(now + PrefStore::kRetryDelay + std::chrono::milliseconds(1));
+  EXPECT_EQ(s.lastError(), "");
+  EXPECT_EQ(other.row("secili"), std::make_pair(std::string("int"), std::string("4")));
+  s.setInt("secili", 5);
+  s.close();  // the exit commits what is left
+  EXPECT_EQ(other.row("secili"), std::make_pair(std::string("int"), std::string("5")));
+}
+
 struct BrokenCase {
   const char* name;
   std::function<void(const fs::path& dir)> make;  // leaves a prefs.db (and maybe more) in dir
