@@ -18,6 +18,7 @@
 #include "app/desktop/text.hpp"
 #include "app/desktop/ui_painter.hpp"
 #include "app/desktop/window.hpp"
+#include "game/race/startTimer.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
@@ -29,6 +30,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using desktop::GlWindow;
 using desktop::SceneHistory;
+
+// The venue's result screen, shown by the finish script.
+constexpr const char* kResultPanel = "finish";
 
 double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -50,7 +54,8 @@ struct Session {
   }
 };
 
-int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::string& err);
+int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop::Quality quality,
+            std::string& err);
 
 int fail(engine::Engine& engine, int status, const std::string& why) {
   engine.log().notice("sprintduel: " + why);
@@ -69,6 +74,10 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
     return fail(engine, kDesktopUsage, "the render scale must be from 0.25 to 1 (0: automatic)");
   if (o.frames < 0 || o.benchFrames < 0)
     return fail(engine, kDesktopUsage, "the number of frames can't be negative");
+  desktop::Quality asked = desktop::Quality::High;
+  if (!o.quality.empty() && !desktop::parseQuality(o.quality, asked))
+    return fail(engine, kDesktopUsage,
+                "the quality must be low, medium or high, not '" + o.quality + "'");
   const bool shot = !o.screenshotPath.empty();
   // Playing needs a screen; only pictures and frame reports may go offscreen.
   if (!shot && o.benchFrames == 0 && GlWindow::wantOffscreen(false))
@@ -85,6 +94,7 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
 
   int status = kDesktopOk;
   std::string err;
+  desktop::Quality quality = asked;
   {
     Session s;
     desktop::WindowRequest req{o.width, o.height, o.fullscreen, GlWindow::wantOffscreen(shot)};
@@ -94,21 +104,30 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
       s.fonts = std::make_unique<desktop::FontSet>(engine.log());
       s.renderer = std::make_unique<desktop::Renderer>();
       s.ui = std::make_unique<desktop::UiPainter>(*s.fonts);
-      // A software renderer gets the cheaper drawing while it runs live: a smaller 3D view and
-      // blob shadows. A screenshot has all the time it needs. Set before init, which builds
-      // the shaders for it.
+      // A software renderer gets the cheap path while it runs live: a smaller 3D view, blob
+      // shadows, no anti-aliasing. A screenshot has all the time it needs.
       const std::string& r = s.window.glRenderer();
       bool software =
           !shot && (r.find("llvmpipe") != std::string::npos ||
                     r.find("softpipe") != std::string::npos || r.find("SWR") != std::string::npos);
-      s.renderer->setRenderScale(o.renderScale > 0 ? o.renderScale
-                                 : software        ? kSoftwareRenderScale
-                                                   : 1.0f);
-      s.renderer->setShadowMaps(!software);
+      desktop::Quality q = !o.quality.empty() ? asked
+                           : software         ? desktop::Quality::Low
+                                              : desktop::Quality::High;
       s.renderer->setEagerFlush(software);
-      if (!s.renderer->init(err) || !s.ui->init(err)) status = kDesktopNoVideo;
+      // The level is set again after init, which knows the context's sample limit; before it
+      // so that init builds the shaders for its shadow mode.
+      s.renderer->setQuality(q);
+      if (o.renderScale > 0) s.renderer->setRenderScale(o.renderScale);
+      if (s.renderer->init(err)) {
+        s.renderer->setQuality(q);
+        if (o.renderScale > 0) s.renderer->setRenderScale(o.renderScale);
+      } else {
+        status = kDesktopNoVideo;
+      }
+      quality = q;
+      if (status == kDesktopOk && !s.ui->init(err)) status = kDesktopNoVideo;
     }
-    if (status == kDesktopOk) status = runLoop(s, engine, o, err);
+    if (status == kDesktopOk) status = runLoop(s, engine, o, quality, err);
   }
   SDL_Quit();
   if (status != kDesktopOk) engine.log().notice("sprintduel: " + err);
@@ -118,13 +137,26 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
 
 namespace {
 
-int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::string& err) {
+// Where a venue's race stands, read from the scene's own state: the countdown until its end
+// state has been applied, the race until the result panel is up, then the result.
+desktop::Phase phaseOf(engine::Scene* scene) {
+  if (!scene) return desktop::Phase::Run;
+  auto timers = scene->componentsOf<game::startTimer>();
+  if (timers.empty()) return desktop::Phase::Run;
+  if (engine::GameObject* panel = scene->find(kResultPanel); panel && panel->activeInHierarchy())
+    return desktop::Phase::Result;
+  return timers.front()->ended() ? desktop::Phase::Race : desktop::Phase::Countdown;
+}
+
+int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop::Quality quality,
+            std::string& err) {
   const bool shot = !o.screenshotPath.empty();
   const bool bench = o.benchFrames > 0;
   const int lastFrame = shot ? (o.frames > 0 ? o.frames : kDefaultScreenshotFrames) : o.benchFrames;
   int status = kDesktopOk;
   {
-    engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer() + ", 3D at " +
+    engine.log().debug("video: " + s.window.driver() + ", " + s.window.glRenderer() + ", " +
+                       desktop::qualityName(quality) + " quality, 3D at " +
                        std::to_string(s.renderer->renderScale()) + " scale");
     if (!shot) {
       SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -142,6 +174,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
     double seenSinceLoad = 0;
     bool textInput = false;
     int frames = 0;
+    bool throttle = false;
+    int resultFrames = 0;
     const Clock::time_point began = Clock::now();
     Clock::time_point last = began;
     bool running = true;
@@ -187,6 +221,15 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       }
 
       if (o.beforeFrame && !o.beforeFrame()) break;
+
+      // The report drives a venue's race: the throttle held from the green light, as the
+      // keyboard's Up would be, with the game's automatic gearbox.
+      const desktop::Phase phase = bench ? phaseOf(before) : desktop::Phase::Run;
+      if (bench && phase == desktop::Phase::Race && !throttle) {
+        engine.input().key(engine::Key::Up, true);
+        throttle = true;
+      }
+
       double dt = shot ? 1.0 / 60.0 : std::min(0.1, msBetween(last, frameStart) / 1000.0);
       last = frameStart;
       const Clock::time_point engineStart = Clock::now();
@@ -199,6 +242,10 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       }
       seenScene = scene;
       seenSinceLoad = engine.time().timeSinceSceneLoad;
+
+      // A frame counts in the phase of what it shows.
+      const desktop::Phase shown = bench ? phaseOf(scene) : desktop::Phase::Run;
+      if (shown == desktop::Phase::Result) ++resultFrames;
 
       engine::Camera* cam = scene ? engine::Camera::drawing(*scene) : nullptr;
       if (scene) particles.update(*scene, static_cast<float>(dt));
@@ -225,7 +272,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       }
       report.frameMs.push_back(msBetween(frameStart, Clock::now()));
       report.engineMs.push_back(engineMs);
-      if (bench && frames >= lastFrame) running = false;
+      report.phases.push_back(shown);
+      if (bench && (frames >= lastFrame || resultFrames >= kBenchResultFrames)) running = false;
     }
 
     if (bench) {
@@ -235,6 +283,8 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, std::st
       report.renderer = s.window.glRenderer();
       report.driver = s.window.driver();
       report.renderScale = s.renderer->renderScale();
+      report.quality = desktop::qualityName(quality);
+      report.drawCalls = s.renderer->drawCalls();
       report.scene = engine.activeScene() ? engine.activeScene()->name() : "";
       std::fputs(report.format().c_str(), stdout);
       std::fflush(stdout);

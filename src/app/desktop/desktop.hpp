@@ -19,6 +19,9 @@ struct DesktopOptions {
   // The 3D view's resolution as a share of the window's, 0.25..1 (the interface is always
   // sharp). 0 picks: 1 on a GPU, kSoftwareRenderScale on a software renderer.
   float renderScale = 0;
+  // "low", "medium" or "high"; empty picks by itself: low on a software renderer while running
+  // live, high on a GPU and for screenshots. A render scale given as well wins over the level's.
+  std::string quality;
   std::function<bool()> quitRequested;  // polled each frame (SIGINT/SIGTERM), may be empty
   // Called before each frame (a script driving a screenshot); false ends the run. May be empty.
   std::function<bool()> beforeFrame;
@@ -26,6 +29,9 @@ struct DesktopOptions {
 
 inline constexpr int kDefaultScreenshotFrames = 60;
 inline constexpr float kSoftwareRenderScale = 0.5f;
+// In a venue the frame-time report drives the race and stops this many frames after the
+// result screen came up (or at benchFrames, whichever is first).
+inline constexpr int kBenchResultFrames = 180;
 
 // Exit statuses of runDesktop.
 inline constexpr int kDesktopOk = 0;

@@ -46,21 +46,60 @@ double msSinceProcessStart() {
   return nowMs - startMs;
 }
 
+const char* phaseName(Phase p) {
+  switch (p) {
+    case Phase::Countdown:
+      return "countdown";
+    case Phase::Race:
+      return "race";
+    case Phase::Result:
+      return "result";
+    case Phase::Run:
+      break;
+  }
+  return "run";
+}
+
 std::string FrameReport::format() const {
   char buf[1024];
   double med = percentile(frameMs, 50), p99 = percentile(frameMs, 99);
   double emed = percentile(engineMs, 50), ep99 = percentile(engineMs, 99);
+  std::snprintf(buf, sizeof buf,
+                "frame-time report: %zu frames of scene \"%s\" at %dx%d, %s quality, 3D at %.2f "
+                "scale (%s, %s)\n",
+                frameMs.size(), scene.c_str(), width, height, quality.c_str(), renderScale,
+                renderer.c_str(), driver.c_str());
+  std::string out = buf;
+  // A venue's race, phase by phase, when the run went through them.
+  bool race = false;
+  for (Phase p : phases) race = race || p != Phase::Run;
+  if (race) {
+    for (Phase p : {Phase::Countdown, Phase::Race, Phase::Result}) {
+      std::vector<double> in;
+      for (size_t i = 0; i < frameMs.size() && i < phases.size(); ++i)
+        if (phases[i] == p) in.push_back(frameMs[i]);
+      if (in.empty()) {
+        std::snprintf(buf, sizeof buf, "  %-24s not reached\n", (std::string(phaseName(p)) + ":").c_str());
+      } else {
+        std::snprintf(buf, sizeof buf, "  %-24s median %.2f ms, 99th percentile %.2f ms (%zu frames)\n",
+                      (std::string(phaseName(p)) + ":").c_str(), percentile(in, 50),
+                      percentile(in, 99), in.size());
+      }
+      out += buf;
+    }
+  }
   std::snprintf(
       buf, sizeof buf,
-      "frame-time report: %zu frames of scene \"%s\" at %dx%d, 3D at %.2f scale (%s, %s)\n"
       "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
       "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
       "the median frame)\n"
+      "  draw calls:              %d in the last frame's 3D view\n"
       "  first interactive frame: %.0f ms after the process started\n"
       "  resident memory:         %.1f MB\n",
-      frameMs.size(), scene.c_str(), width, height, renderScale, renderer.c_str(), driver.c_str(),
-      med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, firstInteractiveMs, residentMb);
-  return buf;
+      med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, drawCalls, firstInteractiveMs,
+      residentMb);
+  out += buf;
+  return out;
 }
 
 }  // namespace app::desktop

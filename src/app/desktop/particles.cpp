@@ -34,6 +34,10 @@ void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
   Vec3 axis = t.rotation() * ps.direction;
   axis = glm::dot(axis, axis) > 1e-8f ? glm::normalize(axis) : Vec3(0, 1, 0);
   float spread = engine::clamp01(ps.spread);
+  // Smoke takes its shade from the scene's colour (light tyre smoke, dark burning oil); the
+  // glowing kinds have colour ramps of their own.
+  Vec4 sc = ps.startColor;
+  float shade = std::clamp(0.3f * sc.x + 0.59f * sc.y + 0.11f * sc.z, 0.0f, 1.0f);
   for (int i = 0; i < n && e.particles.size() < kMaxPerEmitter; ++i) {
     Vec3 dir = glm::normalize(axis * (1 - spread) + randomUnit() * (spread + 0.05f));
     Particle p{};
@@ -42,45 +46,91 @@ void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
     p.life = ps.lifetime * (0.6f + 0.6f * rand01());
     float speed = ps.speed * (0.5f + rand01());
     p.c0 = ps.startColor;
-    p.c1 = ps.endColor;
+    p.c2 = ps.endColor;
+    p.c1 = (p.c0 + p.c2) * 0.5f;
+    p.mid = 0.5f;
     p.size0 = ps.size;
     p.size1 = ps.size;
     p.drag = 0.5f;
     p.lift = 0;
+    p.spin = rand01() * 6.2832f;
+    p.spinRate = (rand01() - 0.5f) * 1.5f;
+    p.kind = 0;
     p.additive = false;
     switch (ps.kind) {
       case Kind::Explosion:
-        // A ball of fire around a column of dark smoke.
-        if (rand01() < 0.7f) {
+        if (rand01() < 0.55f) {
+          // The fireball: white-hot, swelling fast, burning out through orange to dull red.
           p.additive = true;
-          p.size1 = ps.size * 2.2f;
-          p.drag = 2.5f;
-          p.lift = 2;
+          p.kind = 1;
+          p.c0 = Vec4(1.0f, 0.92f, 0.7f, 1);
+          p.c1 = Vec4(1.0f, 0.42f, 0.08f, 0.85f);
+          p.c2 = Vec4(0.35f, 0.06f, 0.02f, 0);
+          p.mid = 0.35f;
+          p.size0 = ps.size * 0.6f;
+          p.size1 = ps.size * 2.4f;
+          p.life *= 0.7f;
+          p.drag = 3.0f;
+          p.lift = 2.5f;
         } else {
-          p.c0 = Vec4(0.18f, 0.16f, 0.15f, 0.8f);
-          p.c1 = Vec4(0.35f, 0.34f, 0.33f, 0);
-          p.size1 = ps.size * 3.5f;
-          p.life *= 1.8f;
-          p.drag = 1.5f;
-          p.lift = 3;
-          speed *= 0.5f;
+          // Then a column of black smoke that climbs, spreads and thins; it starts a moment
+          // after the flash, from inside the fireball.
+          p.c0 = Vec4(0.1f, 0.09f, 0.08f, 0.9f);
+          p.c1 = Vec4(0.2f, 0.19f, 0.18f, 0.7f);
+          p.c2 = Vec4(0.4f, 0.39f, 0.38f, 0);
+          p.mid = 0.4f;
+          p.size0 = ps.size * 0.8f;
+          p.size1 = ps.size * 4.5f;
+          p.life *= 2.6f;
+          p.age = -0.15f - rand01() * 0.5f;
+          p.drag = 1.8f;
+          p.lift = 2.2f;
+          speed *= 0.35f;
         }
         break;
       case Kind::Flame:
-      case Kind::Nitro:
         p.additive = true;
-        p.size1 = ps.size * 0.3f;
+        p.kind = 1;
+        p.c0 = Vec4(1.0f, 0.85f, 0.45f, 0.95f);
+        p.c1 = Vec4(1.0f, 0.38f, 0.06f, 0.75f);
+        p.c2 = Vec4(0.3f, 0.04f, 0.0f, 0);
+        p.mid = 0.45f;
+        p.size1 = ps.size * 0.35f;
         p.drag = 1;
-        p.lift = ps.kind == Kind::Flame ? 1.5f : 0;
+        p.lift = 1.8f;
         break;
-      case Kind::Smoke:
-        p.size1 = ps.size * 3;
-        p.drag = 1.2f;
+      case Kind::Nitro:
+        // A blue-white jet: white at the nozzle, blue, then gone.
+        p.additive = true;
+        p.kind = 1;
+        p.c0 = Vec4(0.9f, 0.95f, 1.0f, 1);
+        p.c1 = Vec4(0.3f, 0.5f, 1.0f, 0.8f);
+        p.c2 = Vec4(0.15f, 0.1f, 0.8f, 0);
+        p.mid = 0.3f;
+        p.size0 = ps.size * 0.8f;
+        p.size1 = ps.size * 0.25f;
+        p.drag = 1;
+        break;
+      case Kind::Smoke: {
+        float g0 = 0.25f + 0.55f * shade;
+        p.c0 = Vec4(g0, g0, g0 * 1.02f, 0.0f);
+        p.c1 = Vec4(g0 * 1.05f, g0 * 1.05f, g0 * 1.07f, 0.55f * std::max(sc.w, 0.3f));
+        p.c2 = Vec4(g0 * 1.15f, g0 * 1.15f, g0 * 1.17f, 0);
+        p.mid = 0.2f;
+        p.size0 = ps.size * 0.6f;
+        p.size1 = ps.size * 3.2f;
+        p.drag = 1.4f;
         p.lift = 0.8f;
         break;
+      }
       case Kind::Sparks:
         p.additive = true;
-        p.size1 = ps.size * 0.5f;
+        p.kind = 2;
+        p.c0 = Vec4(1.0f, 0.95f, 0.7f, 1);
+        p.c1 = Vec4(1.0f, 0.6f, 0.15f, 1);
+        p.c2 = Vec4(0.8f, 0.2f, 0.05f, 0);
+        p.size0 = ps.size * 0.35f;
+        p.size1 = ps.size * 0.15f;
         p.drag = 0.2f;
         p.lift = -9.8f;
         break;
@@ -117,6 +167,8 @@ void ParticleSimulator::update(const engine::Scene& scene, float dt) {
     Emitter& e = it->second;
     for (Particle& p : e.particles) {
       p.age += dt;
+      if (p.age < 0) continue;  // not out yet
+      p.spin += p.spinRate * dt;
       p.vel *= 1.0f / (1.0f + p.drag * dt);
       p.vel.y += p.lift * dt;
       p.pos += p.vel * dt;
@@ -137,13 +189,17 @@ void ParticleSimulator::buildVertices(Vec3 eye) {
   blended_.clear();
   for (auto& [ps, e] : emitters_)
     for (const Particle& p : e.particles) {
+      if (p.age < 0) continue;
       float t = p.life > 0 ? p.age / p.life : 1;
-      Vec4 c = p.c0 + (p.c1 - p.c0) * t;
-      float s = p.size0 + (p.size1 - p.size0) * t;
+      Vec4 c = t < p.mid ? p.c0 + (p.c1 - p.c0) * (t / std::max(p.mid, 1e-3f))
+                         : p.c1 + (p.c2 - p.c1) * ((t - p.mid) / std::max(1 - p.mid, 1e-3f));
+      // Sizes ease out: a puff swells fast, then slowly.
+      float grow = 1 - (1 - t) * (1 - t);
+      float s = p.size0 + (p.size1 - p.size0) * grow;
       // Fade in over the first few percent so nothing pops.
       c.w *= std::min(1.0f, t * 12.0f + 0.1f);
       (p.additive ? additive_ : blended_)
-          .push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s});
+          .push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s, p.kind, p.spin});
     }
   std::sort(blended_.begin(), blended_.end(),
             [&](const ParticleVertex& a, const ParticleVertex& b) {

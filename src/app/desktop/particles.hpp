@@ -18,6 +18,8 @@ struct ParticleVertex {
   float x, y, z;
   float r, g, b, a;
   float size;  // metres
+  float kind;  // how it is drawn: 0 a puff of smoke, 1 fire (a hot core), 2 a spark
+  float spin;  // the puff's turn, radians
 };
 
 class ParticleSimulator {
@@ -41,8 +43,12 @@ class ParticleSimulator {
     engine::Vec3 pos, vel;
     float age, life;
     float size0, size1;
-    engine::Vec4 c0, c1;
+    // Colour over life: c0 at birth, c1 at `mid` of the life, c2 at its end.
+    engine::Vec4 c0, c1, c2;
+    float mid;
     float drag, lift;
+    float spin, spinRate;
+    float kind;
     bool additive;
   };
   struct Emitter {

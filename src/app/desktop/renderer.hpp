@@ -1,8 +1,13 @@
 #pragma once
-// Draws a scene with OpenGL 3.3 core: sky, shadowed and fogged meshes, see-through meshes,
-// particles and the depth-of-field pass, from the active camera of highest depth.
+// Draws a scene's 3D view with OpenGL 3.3 core, from the active camera of highest depth. One
+// frame is a row of passes, each in a file of its own: shadows (renderer_shadow.cpp), solid
+// meshes and the pattern layers over them (renderer_opaque.cpp), sky (renderer_sky.cpp),
+// see-through meshes (renderer_transparent.cpp), particles (renderer_particles.cpp), depth of
+// field, anti-aliasing and the stretch to the window (renderer_post.cpp). The interface is
+// drawn over it by UiPainter.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +18,38 @@ class Scene;
 class Camera;
 class Light;
 class MeshRenderer;
+struct Material;
 }  // namespace engine
 
 namespace app::desktop {
 
 class ParticleSimulator;
+
+// How much the renderer spends. Every level draws every object, effect and the interface; the
+// cheaper ones give up only the 3D view's resolution, shadow maps and anti-aliasing.
+enum class Quality { Low, Medium, High };
+// "low", "medium", "high"; false for anything else.
+bool parseQuality(std::string_view name, Quality& out);
+const char* qualityName(Quality q);
+
+struct QualitySettings {
+  float renderScale = 1;  // of the 3D view, 0.25..1
+  bool shadowMaps = true;  // else soft blobs under each vehicle
+  int msaaSamples = 0;     // multisampled 3D view (0 none)
+  bool fxaa = false;       // an edge-smoothing pass instead, where there is no multisampling
+};
+// What a level means here; `maxSamples` is the context's GL_MAX_SAMPLES.
+QualitySettings settingsFor(Quality q, int maxSamples);
+
+// One mesh renderer as a frame sees it.
+struct Item {
+  engine::MeshRenderer* r;
+  engine::Mat4 model;
+  float alpha;
+  float dist;
+  float reach;  // distance to the farthest point of its bounds
+  bool inView;
+};
 
 class Renderer {
  public:
@@ -33,6 +65,9 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // A level's settings at once (the context's sample limit is asked for when init has run).
+  void setQuality(Quality q);
+  int maxSamples() const { return maxSamples_; }
   // The 3D view's resolution as a share of the window's (0.25..1); the interface always gets
   // the full resolution.
   void setRenderScale(float s) { renderScale_ = s < 0.25f ? 0.25f : (s > 1 ? 1 : s); }
@@ -40,11 +75,26 @@ class Renderer {
   // Shadow maps, or (cheaper, for software renderers) soft blobs under each vehicle.
   void setShadowMaps(bool on) { shadowMaps_ = on; }
   bool shadowMaps() const { return shadowMaps_; }
+  void setMsaa(int samples) { msaa_ = samples; }
+  int msaa() const { return msaa_; }
+  void setFxaa(bool on) { fxaa_ = on; }
+  bool fxaa() const { return fxaa_; }
   // Flush every few draws of the solid pass, so that a software renderer starts drawing them
   // while the rest of the frame is prepared (a GPU gains nothing from it).
   void setEagerFlush(bool on) { eagerFlush_ = on; }
   static constexpr int kFlushEvery = 8;
   static constexpr int kShadowSize = 1024;
+
+  // Material flags the shaders take, as the renderer reads them from a material.
+  struct Finish {
+    float gloss = 0.5f, metal = 0, coat = 0;
+    bool matte = false;  // no highlights or reflections at all
+  };
+  static Finish finishOf(const engine::Material& m);
+  // A material drawn as a decal over the mesh it shares (floats["_Overlay"] == 1).
+  static bool isOverlay(const engine::Material& m);
+  // 1..16 for the sixteen pattern names, 0 for none or an unknown name.
+  static int patternId(const std::string& name);
 
  private:
   struct GpuMesh {
@@ -54,48 +104,66 @@ class Renderer {
   };
   struct Programs;
   struct MeshProgram;
-  enum class Optional { Depth, Blob, Blur, Dof, Stretch };
+  struct Frame;
+  enum class Optional { Depth, Blob, Blur, Dof, Stretch, Fxaa };
+  static constexpr int kOptionals = 6;
   // Builds an optional program on first use; false (and error_ set) when it doesn't build.
   bool need(Optional which);
   const GpuMesh& meshFor(const void* mesh);
-  // The build of the mesh program for a pattern (0 none), finish and number of point lights,
-  // made on first use.
-  MeshProgram& meshProgram(int pattern, bool matte, int points);
+  // The build of the mesh program for a pattern (0 none), finish, number of point lights and
+  // layer, made on first use.
+  MeshProgram& meshProgram(int pattern, int finish, int points, bool overlay);
   void ensureTargets(int w, int h);
+  void ensureMsaa(int w, int h, int samples);
   void release();
+  // The soft, lumpy disc that smoke and fire particles are drawn with, made by code.
+  void makePuffTexture();
+  void releaseIdleMeshes();
+
+  // ---- one frame ----
+  bool gather(Frame& f);
+  void shadowPass(Frame& f);
+  void blobPass(Frame& f);
+  void beginView(Frame& f);
+  void opaquePass(Frame& f);
+  void overlayPass(Frame& f);
+  void skyPass(Frame& f);
+  void transparentPass(Frame& f);
+  void particlePass(Frame& f, ParticleSimulator& particles);
+  void postPass(Frame& f);
+  // Binds a mesh program for this frame (shared uniforms once a frame) and draws one item.
+  void useMeshProgram(Frame& f, MeshProgram& m);
+  void drawItem(Frame& f, const Item& it, bool overlay);
 
   Programs* p_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<int, MeshProgram*> meshPrograms_;
+  MeshProgram* bound_ = nullptr;
   std::string error_;
   unsigned emptyVao_ = 0;
-  unsigned particleVao_ = 0, particleVbo_ = 0;
+  unsigned particleVao_ = 0, particleVbo_ = 0, puffTex_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   unsigned finalFbo_ = 0, finalTex_ = 0;
   unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};  // both quarter size
+  unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   int targetW_ = 0, targetH_ = 0;
+  int msaaW_ = 0, msaaH_ = 0, msaaHas_ = 0;
   int64_t frame_ = 0;
   float renderScale_ = 1;
   bool shadowMaps_ = true;
   bool eagerFlush_ = false;
+  bool fxaa_ = false;
+  int msaa_ = 0;
+  int maxSamples_ = 0;
   struct Bounds {
     engine::Vec3 lo, hi;
   };
   std::unordered_map<uint64_t, Bounds> bounds_;
   const Bounds& boundsOf(const void* mesh);
   // What a frame draws, kept between frames so their buffers are reused.
-  struct Item {
-    engine::MeshRenderer* r;
-    engine::Mat4 model;
-    float alpha;
-    float dist;
-    float reach;  // distance to the farthest point of its bounds
-    bool inView;
-  };
-  std::vector<Item> opaque_, clear_;
+  std::vector<Item> opaque_, overlay_, clear_;
   std::vector<engine::Light*> points_;
-  void drawBlobs(engine::Scene& scene, const engine::Mat4& viewProj);
   int drawCalls_ = 0;
 };
 

@@ -60,6 +60,7 @@ uniform vec4 uColor;
 uniform float uGloss;
 uniform vec2 uShininess;  // the highlight's exponent and its scale
 uniform float uMetal;
+uniform float uCoat;  // clear coat 0..1
 uniform float uAlpha;
 uniform int uMode;
 uniform vec3 uSunDir;
@@ -114,9 +115,15 @@ float star(vec2 p, float r) {
 #ifndef POINTS
 #define POINTS 0
 #endif
-// Dull, non-metallic surfaces (ground, asphalt) skip the highlights and reflections.
-#ifndef MATTE
-#define MATTE 0
+// The finish: 0 dull and non-metallic (ground, asphalt: no highlights or reflections), 1 glossy
+// or metallic, 2 glossy under a clear coat (paint).
+#ifndef FINISH
+#define FINISH 1
+#endif
+// A pattern layer over a body's paint (1): the pattern in the material's colour, blended by
+// its coverage.
+#ifndef OVERLAY
+#define OVERLAY 0
 #endif
 vec4 patternAt(vec2 uv, vec3 base) {
   float lum = dot(base, vec3(0.3, 0.59, 0.11));
@@ -206,6 +213,15 @@ vec4 patternAt(vec2 uv, vec3 base) {
     ink = mix(base, vec3(0.1, 0.9, 0.4), 0.6);
   }
 #endif
+#if OVERLAY
+  // On a layer of its own the pattern wears the layer's colour; flames still burn hotter
+  // towards their roots.
+#if PATTERN == 3
+  ink = mix(base, min(base * 1.5 + 0.25, vec3(1.0)), clamp(1.0 - uv.y * 2.0, 0.0, 1.0));
+#else
+  ink = base;
+#endif
+#endif
   return vec4(ink, m);
 }
 
@@ -225,9 +241,28 @@ float shadowAt(vec3 n) {
 #endif
 }
 
+// Highlights roll off instead of clipping: unchanged up to 0.75, then a soft shoulder that
+// reaches white only in the limit.
+vec3 toneMap(vec3 c) {
+  vec3 x = max(c - 0.75, 0.0);
+  return min(c, 0.75) + x / (1.0 + x * 4.0);
+}
+
+// The venue's sky as a gradient, looked up by a direction (what a shiny surface mirrors).
+vec3 skyAt(vec3 r) {
+  return r.y > 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(r.y))
+                   : mix(uSkyHorizon, uGround, min(-r.y * 3.0, 1.0));
+}
+
 void main() {
   vec3 base = uColor.rgb;
-#if PATTERN > 0
+  float alpha = uAlpha;
+#if OVERLAY
+  vec4 p = patternAt(vUv, base);
+  base = p.rgb;
+  alpha *= p.a;
+  if (alpha < 0.004) discard;
+#elif PATTERN > 0
   vec4 p = patternAt(vUv, base);
   base = mix(base, p.rgb, p.a);
 #endif
@@ -235,30 +270,44 @@ void main() {
   if (uMode == 1) {
     col = base;
   } else if (uMode == 2) {
-    col = base * 1.25;
+    // Lamps: brighter than anything lit, kept in their colour by the tone map.
+    col = base * 2.2;
   } else {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float shadow = shadowAt(n);
-    vec3 hemi = uAmbient + mix(uGround, uSkyTop, n.y * 0.5 + 0.5) * 0.25;
-    vec3 diffuse = base * (1.0 - uMetal * 0.75);
+    // Sky-coloured light from above, the ground's colour bounced up from below.
+    float up = n.y * 0.5 + 0.5;
+    vec3 hemi = uAmbient * (0.6 + 0.4 * up) + mix(uGround * 0.35, uSkyTop * 0.3, up);
+    vec3 diffuse = base * (1.0 - uMetal * 0.8);
     float ndl = max(dot(n, uSunDir), 0.0);
     col = diffuse * (hemi + uSunColor * ndl * shadow);
-#if !MATTE
+#if FINISH > 0
     // Cheap stand-ins for pow(): software renderers pay dearly for transcendentals.
     vec3 h = normalize(uSunDir + v);
-    float t = max(1.0 - (1.0 - max(dot(n, h), 0.0)) * uShininess.x * 0.25, 0.0);
+    float nh = max(dot(n, h), 0.0);
+    float t = max(1.0 - (1.0 - nh) * uShininess.x * 0.25, 0.0);
     t *= t;
     float spec = t * t * uShininess.y;
-    vec3 specCol = mix(vec3(0.06), base, uMetal);
-    vec3 r = reflect(-v, n);
-    vec3 env = r.y > 0.0 ? mix(uSkyHorizon, uSkyTop, r.y)
-                         : mix(uSkyHorizon, uGround, min(-r.y * 3.0, 1.0));
+    // Metals tint what they reflect with their own colour; others reflect it white.
+    vec3 specCol = mix(vec3(0.04), base, uMetal);
+    vec3 env = skyAt(reflect(-v, n));
     float f = 1.0 - max(dot(n, v), 0.0);
     float f2 = f * f;
     float fres = f2 * f2 * f;
     col += uSunColor * specCol * spec * shadow;
-    col += env * mix(specCol, vec3(1.0), fres) * uGloss * 0.45;
+    col += env * mix(specCol, vec3(1.0), fres) * uGloss * 0.5;
+#if FINISH == 2
+    // The clear coat: a clear varnish over the paint with a sharp highlight of its own over
+    // the broad one, mirroring the sky most at grazing angles.
+    float c = max(1.0 - (1.0 - nh) * 160.0, 0.0);
+    c *= c;
+    c *= c;
+    float coatF = (0.05 + 0.95 * fres) * uCoat;
+    col = col * (1.0 - coatF) + env * coatF + uSunColor * (c * 3.0 * uCoat) * shadow;
+#endif
+    // Glass and other see-through surfaces turn into mirrors at grazing angles.
+    if (uAlpha < 0.999) alpha = mix(alpha, 1.0, fres * uGloss);
 #endif
 #if POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
@@ -270,8 +319,12 @@ void main() {
 #endif
   }
   float fog = exp(-uFogDensity * length(uEye - vWorld));
-  col = mix(uFogColor, col, fog);
-  fragColor = vec4(col, uAlpha < 0.999 ? uAlpha : blurAmount());
+  col = toneMap(mix(uFogColor, col, fog));
+#if OVERLAY
+  fragColor = vec4(col, alpha);
+#else
+  fragColor = vec4(col, uAlpha < 0.999 ? alpha : blurAmount());
+#endif
 }
 )";
 
@@ -338,6 +391,13 @@ void main() {
 )";
 
 const char* kSkyFs = R"(
+// The venue's extras, each its own build: clouds (CLOUDS 1), stars (STARS 1).
+#ifndef CLOUDS
+#define CLOUDS 0
+#endif
+#ifndef STARS
+#define STARS 0
+#endif
 in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -346,28 +406,66 @@ uniform vec3 uFogColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uFarBlur;
+uniform float uSunSize;
+uniform float uClouds;
+uniform vec3 uCloudColor;
+uniform float uStars;
 out vec4 fragColor;
+
+// Arithmetic hash and value noise (no sin(): cheap on software renderers).
+float hash(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
+             mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+vec3 toneMap(vec3 c) {
+  vec3 x = max(c - 0.75, 0.0);
+  return min(c, 0.75) + x / (1.0 + x * 4.0);
+}
+
 void main() {
   vec3 d = normalize(vRay);
   vec3 col;
   if (d.y >= 0.0) {
     col = mix(uSkyHorizon, uSkyTop, pow(d.y, 0.6));
-    // The sun's disc and glow, s^900 and s^12, by squaring.
+#if STARS
+    // A sparse field of points on the dome, showing where the sky is dark.
+    vec2 sp = d.xz / (d.y + 0.3) * 70.0;
+    vec2 cell = floor(sp);
+    float h = hash(cell);
+    vec2 at = vec2(hash(cell + 17.0), hash(cell + 31.0)) * 0.6 + 0.2;
+    float r = length(fract(sp) - at);
+    float star = step(0.93, h) * max(1.0 - r * 7.0, 0.0);
+    float dark = 1.0 - clamp(dot(col, vec3(0.4)) * 2.5, 0.0, 1.0);
+    col += vec3(0.9, 0.95, 1.0) * star * (h - 0.9) * 14.0 * uStars * dark * min(d.y * 6.0, 1.0);
+#endif
+    // The sun: a disc with a soft rim, and its glow (s^12, by squaring).
     float s = max(dot(d, uSunDir), 0.0);
     float s2 = s * s;
     float s4 = s2 * s2;
     float s8 = s4 * s4;
-    float s128 = s8 * s8;
-    s128 *= s128;
-    s128 *= s128;
-    s128 *= s128;
-    float s256 = s128 * s128;
-    float s512 = s256 * s256;
-    col += uSunColor * (s512 * s256 * s128 * s4 * 2.0 + s8 * s4 * 0.12);
+    float rim = 0.00045 * uSunSize * uSunSize;
+    float disc = uSunSize > 0.0 ? clamp((s - (1.0 - rim)) / (rim * 0.4), 0.0, 1.0) : 0.0;
+    col += uSunColor * (disc * 2.5 + s8 * s4 * 0.14);
+#if CLOUDS
+    // Clouds on a plane high above, thinning towards the horizon, lit on the sun's side.
+    vec2 cp = d.xz / (d.y + 0.1) * 1.3;
+    float n = noise(cp) * 0.55 + noise(cp * 2.3 + 3.7) * 0.3 + noise(cp * 5.1 + 1.3) * 0.15;
+    float cover = clamp((n - (1.0 - uClouds)) * 3.5, 0.0, 1.0) * min(d.y * 8.0, 1.0);
+    vec3 lit = uCloudColor * (0.8 + 0.35 * s4 + 0.15 * (n - 0.5));
+    col = mix(col, lit, cover * 0.92);
+#endif
   } else {
     col = mix(uFogColor, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
   }
-  fragColor = vec4(col, uFarBlur);
+  fragColor = vec4(toneMap(col), uFarBlur);
 }
 )";
 
@@ -376,27 +474,49 @@ void main() {
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in float aSize;
+layout(location = 2) in vec3 aShape;  // size in metres, kind (0 smoke, 1 fire, 2 spark), spin
 uniform mat4 uViewProj;
 uniform float uPixelScale;
 out vec4 vColor;
+flat out float vKind;
+flat out vec2 vTurn;
 void main() {
   vec4 c = uViewProj * vec4(aPos, 1.0);
   gl_Position = c;
-  gl_PointSize = clamp(aSize * uPixelScale / max(c.w, 0.05), 1.0, 255.0);
+  gl_PointSize = clamp(aShape.x * uPixelScale / max(c.w, 0.05), 1.0, 255.0);
   vColor = aColor;
+  vKind = aShape.y;
+  vTurn = vec2(cos(aShape.z), sin(aShape.z));
 }
 )";
 
 const char* kParticleFs = R"(
 in vec4 vColor;
+flat in float vKind;
+flat in vec2 vTurn;
+uniform sampler2D uPuff;
 out vec4 fragColor;
 void main() {
   vec2 d = gl_PointCoord * 2.0 - 1.0;
   float r = dot(d, d);
-  if (r > 1.0) discard;
-  float a = 1.0 - r;
-  fragColor = vec4(vColor.rgb, vColor.a * a * a);
+  if (vKind > 1.5) {
+    // A spark: a small hard point of light.
+    float a = max(1.0 - r, 0.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+    return;
+  }
+  vec2 q = vec2(d.x * vTurn.x - d.y * vTurn.y, d.x * vTurn.y + d.y * vTurn.x);
+  float puff = texture(uPuff, q * 0.5 + 0.5).r;
+  vec3 rgb = vColor.rgb;
+  if (vKind > 0.5) {
+    // Fire burns white-hot at the heart of each puff.
+    float core = max(1.0 - r * 2.2, 0.0);
+    rgb = mix(rgb, vec3(1.0, 0.96, 0.85), core * core * vColor.a);
+  } else {
+    // Smoke is lit from above and a little darker in its thick middle.
+    rgb *= 0.85 + 0.25 * (q.y * -0.5 + 0.5) - 0.12 * puff;
+  }
+  fragColor = vec4(rgb, vColor.a * puff);
 }
 )";
 
@@ -440,6 +560,39 @@ NOPERSPECTIVE in vec2 vUv;
 uniform sampler2D uColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(texture(uColor, vUv).rgb, 1.0); }
+)";
+
+// Edge smoothing on the finished view: where the brightness changes, blend along the edge.
+const char* kFxaaFs = R"(
+in vec2 vUv;
+uniform sampler2D uColor;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uColor, vUv).rgb;
+  float lNW = luma(texture(uColor, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+  float lNE = luma(texture(uColor, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+  float lSW = luma(texture(uColor, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+  float lSE = luma(texture(uColor, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+  float lM = luma(m);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.05, lMax * 0.125)) {
+    fragColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float rcp = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcp, -8.0, 8.0) * uTexel;
+  vec3 a = 0.5 * (texture(uColor, vUv - dir * (1.0 / 6.0)).rgb +
+                  texture(uColor, vUv + dir * (1.0 / 6.0)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uColor, vUv - dir * 0.5).rgb +
+                             texture(uColor, vUv + dir * 0.5).rgb);
+  float lB = luma(b);
+  fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
 )";
 
 const char* kDofFs = R"(
@@ -585,6 +738,7 @@ const std::vector<ShaderBody> kBodies = {
     {"stretch", kStretchVs, kStretchFs},
     {"ui", kUiVs, kUiFs},
     {"blob", kBlobVs, kBlobFs},
+    {"fxaa", kFullscreenVs, kFxaaFs},
 };
 
 GLuint compileStage(GLenum stage, const std::string& src, std::string& error) {

@@ -176,7 +176,9 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
   using app::desktop::GlslTarget;
   std::vector<std::string> builds = {""};
   for (int p = 1; p <= 16; ++p) builds.push_back("#define PATTERN " + std::to_string(p) + "\n");
-  builds.push_back("#define MATTE 1\n#define POINTS 3\n");
+  builds.push_back("#define FINISH 0\n#define POINTS 3\n");
+  builds.push_back("#define FINISH 2\n#define OVERLAY 1\n#define PATTERN 3\n");
+  builds.push_back("#define CLOUDS 1\n#define STARS 1\n");
   builds.push_back("#define SHADOWS 0\n#define PATTERN 3\n");
   builds.push_back("#define MODE 1\n");
   builds.push_back("#define MODE 2\n");

@@ -1,0 +1,116 @@
+// Solid meshes, each with the build of the mesh program its material needs, then the pattern
+// layers laid over them as decals.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/desktop/renderer_frame.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/render.hpp"
+
+namespace app::desktop {
+
+using engine::Vec3;
+
+void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
+  if (bound_ == &m) return;
+  bound_ = &m;
+  glUseProgram(m.prog);
+  if (m.framePrepared == frame_) return;
+  m.framePrepared = frame_;
+  const engine::RenderSettings& rs = *f.rs;
+  glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+  glUniform3fv(m.sunDir, 1, glm::value_ptr(f.sunDir));
+  glUniform3fv(m.sunColor, 1, glm::value_ptr(f.sunColor));
+  glUniform3fv(m.ambient, 1, glm::value_ptr(rs.ambient));
+  glUniform3fv(m.skyTop, 1, glm::value_ptr(rs.skyTop));
+  glUniform3fv(m.skyHorizon, 1, glm::value_ptr(rs.skyHorizon));
+  glUniform3fv(m.ground, 1, glm::value_ptr(rs.groundColor));
+  glUniform3fv(m.fogColor, 1, glm::value_ptr(rs.fogColor));
+  glUniform1f(m.fogDensity, rs.fogDensity);
+  glUniform3fv(m.eye, 1, glm::value_ptr(f.eye));
+  glUniform1i(m.pointCount, f.points);
+  glUniform4fv(m.pointPos, 4, glm::value_ptr(f.pointPos[0]));
+  glUniform3fv(m.pointColor, 4, glm::value_ptr(f.pointColor[0]));
+  glUniform1i(m.shadow, 0);
+  glUniform1f(m.shadowTexel, f.shadows ? 1.0f / kShadowSize : 0.0f);
+  glUniform3fv(m.viewDir, 1, glm::value_ptr(f.viewDir));
+  glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
+}
+
+void Renderer::drawItem(Frame& f, const Item& it, bool overlay) {
+  const engine::Material& mat = *it.r->sharedMaterial();
+  const Finish fin = finishOf(mat);
+  const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
+  MeshProgram& m = meshProgram(patternId(mat.pattern), finish, f.points, overlay);
+  useMeshProgram(f, m);
+  const GpuMesh& g = meshFor(it.r->mesh.get());
+  glm::mat3 n3(it.model);
+  const float det = glm::determinant(n3);
+  glm::mat3 nm = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(n3)) : n3;
+  // Meshes wind their front faces clockwise; a mirroring transform turns them round.
+  glFrontFace(det < 0 ? GL_CCW : GL_CW);
+  glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.model));
+  glUniformMatrix3fv(m.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4fv(m.color, 1, glm::value_ptr(mat.color));
+  glUniform1f(m.gloss, fin.gloss);
+  float shin = std::exp2(fin.gloss * 9.0f + 1.0f);
+  glUniform2f(m.shininess, shin, (shin + 8.0f) / 40.0f * fin.gloss);
+  glUniform1f(m.metal, fin.metal);
+  glUniform1f(m.coat, fin.coat);
+  glUniform1f(m.alpha, it.alpha);
+  glUniform1i(m.mode, mat.unlit ? 1 : mat.emissive ? 2 : 0);
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  ++drawCalls_;
+}
+
+void Renderer::opaquePass(Frame& f) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  // Solid meshes show their front faces only: the backs are hidden behind them anyway.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  int batched = 0;
+  for (const Item& it : opaque_)
+    if (it.inView) {
+      drawItem(f, it, false);
+      // A software renderer rasterises what has been flushed while the rest is still being
+      // set up; every few draws keeps both of them busy.
+      if (eagerFlush_ && ++batched % kFlushEvery == 0) glFlush();
+    }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+}
+
+// A pattern layer shares its body's mesh and transform: it passes the depth test where the body
+// is (a small offset keeps it in front), writes no depth, and is blended by the pattern's
+// coverage, so the paint under it shows wherever the pattern leaves a gap.
+void Renderer::overlayPass(Frame& f) {
+  if (overlay_.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  glEnable(GL_BLEND);
+  // The destination's alpha (each pixel's depth-of-field blur) is kept.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  for (const Item& it : overlay_) drawItem(f, it, true);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace app::desktop
