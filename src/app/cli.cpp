@@ -55,6 +55,7 @@ std::string usage() {
          "                  [--dump-state FILE]\n"
          "       sprintduel --screenshot FILE [--frames N] [--script FILE]\n"
          "       sprintduel --bench-frames N\n"
+         "       (window, --screenshot and --bench-frames also take --quality low|medium|high)\n"
          "       sprintduel [--data-dir DIR] prefs list | get KEY | set KEY int|float|string "
          "VALUE\n"
          "       sprintduel --help | --version\n"
@@ -75,7 +76,11 @@ std::string usage() {
          "  --seconds S         headless: run S seconds of frames\n"
          "  --dump-state FILE   headless: write the game's state as JSON when the run ends\n"
          "  --screenshot FILE   render the frames, save a PNG and exit\n"
-         "  --bench-frames N    run N frames in a window and print the frame times\n"
+         "  --bench-frames N    run N frames in a window and print the frame times; in a venue\n"
+         "                      it drives the race (throttle from the green light) and stops\n"
+         "                      3 s after the result screen, with figures per phase\n"
+         "  --quality LEVEL     low, medium or high drawing (default: low on a software\n"
+         "                      renderer, high on a GPU and for screenshots)\n"
          "One game at a time per data folder; prefs set is refused while a game runs.\n"
          "Exit status: 0 done, 1 a script expectation failed, 2 bad usage, 3 the save or the\n"
          "data folder can't be used or another game holds it, or a content file (data/vehicles,\n"
@@ -203,6 +208,11 @@ struct ArgParser {
         if (!once(flag) || !value(v) || !mode(CliOptions::Mode::Screenshot, flag)) return false;
         if (v.empty()) return fail("--screenshot needs a file");
         o.screenshot = v;
+      } else if (flag == "--quality") {
+        if (!once(flag) || !value(v)) return false;
+        if (v != "low" && v != "medium" && v != "high")
+          return fail("--quality: '" + v + "' is not low, medium or high");
+        o.quality = v;
       } else if (flag == "--bench-frames") {
         if (!once(flag) || !value(v) || !mode(CliOptions::Mode::Bench, flag)) return false;
         auto n = parseInteger<int>(v);
@@ -281,6 +291,7 @@ struct ArgParser {
     if (o.mode == M::Screenshot && o.frames && (*o.frames < 1 || *o.frames > 1000000))
       return fail("--frames: a screenshot needs 1 to 1000000 frames");
     if (o.fullscreen && headless) return fail("--fullscreen needs a window, not --headless");
+    if (has("--quality") && headless) return fail("--quality needs a window, not --headless");
     return true;
   }
 
@@ -551,6 +562,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         d.screenshotPath = o.screenshot;
         d.frames = o.frames ? static_cast<int>(*o.frames) : 0;
         d.benchFrames = o.benchFrames;
+        d.quality = o.quality;
         d.quitRequested = quitSignalled;
         // A script drives the frames before the picture as it would a headless run; the
         // picture is taken only if every line of it has passed.

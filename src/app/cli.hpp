@@ -52,6 +52,7 @@ struct CliOptions {
 
   std::string screenshot;
   int benchFrames = 0;
+  std::string quality;  // --quality: "low", "medium", "high"; empty picks by itself
 
   // prefs: {"list"}, {"get", KEY} or {"set", KEY, TYPE, VALUE}
   std::vector<std::string> prefs;

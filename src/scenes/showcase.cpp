@@ -51,6 +51,27 @@ engine::ParticleSystem& particles(engine::Scene& scene, GameObject* parent, std:
   return ps;
 }
 
+// The pattern as a layer of its own over the body's paint (the paint scripts replace the body's
+// material, so a pattern kept there would be wiped): the vehicle's own "PatternLayer" when its
+// model has one, else one made here on the body's mesh.
+void wearPattern(engine::Scene& scene, GameObject& body, const char* pattern, Vec4 colour) {
+  GameObject* layer = nullptr;
+  for (engine::Transform* c : body.transform().children())
+    if (c->gameObject().name() == "PatternLayer") layer = &c->gameObject();
+  if (!layer) {
+    layer = &scene.createObject("PatternLayer", &body);
+    auto& r = layer->addComponent<engine::MeshRenderer>();
+    r.mesh = body.getComponent<engine::MeshRenderer>()->mesh;
+    r.castShadows = false;
+  }
+  auto mat = engine::makeMaterial(std::string("Pattern ") + pattern, colour, 0.8f);
+  mat->setFloat("_Overlay", 1);
+  mat->setFloat("_ClearCoat", 1);
+  mat->pattern = pattern;
+  layer->getComponent<engine::MeshRenderer>()->setMaterial(mat);
+  layer->setActive(true);
+}
+
 engine::AudioClipPtr clip(const char* name, engine::AudioClip::Kind kind, float length) {
   return std::make_shared<engine::AudioClip>(engine::AudioClip{name, kind, length});
 }
@@ -65,6 +86,8 @@ void buildShowcase(engine::Scene& scene) {
   rs.fogDensity = 0.012f;
   rs.ambient = {0.32f, 0.33f, 0.38f};
   rs.groundColor = {0.28f, 0.36f, 0.24f};
+  rs.clouds = 0.4f;
+  rs.cloudColor = {0.94f, 0.96f, 1.0f};
 
   // Camera, with the depth of field focused on the middle vehicle.
   GameObject& cam = scene.createObject("Main Camera");
@@ -99,21 +122,31 @@ void buildShowcase(engine::Scene& scene) {
         .getComponent<engine::MeshRenderer>()
         ->castShadows = false;
 
-  // Five vehicles, four of them with a pattern on their paint.
+  // Five vehicles in the finishes a player can pick (matte, metallic, clear-coated paint), four
+  // of them wearing a pattern layer.
   struct Pick {
     int index;
     float x;
     const char* pattern;
+    Vec4 ink;
+    float gloss, metal, coat;
   };
-  const Pick picks[] = {
-      {2, -8, "stripes"}, {5, -4, "checker"}, {11, 0, ""}, {12, 4, "flames"}, {18, 8, "dots"}};
+  const Pick picks[] = {{2, -8, "stripes", {0.95f, 0.95f, 0.9f, 1}, 0.1f, 0, 0},
+                        {5, -4, "checker", {0.95f, 0.95f, 1, 1}, 0.85f, 0.8f, 1},
+                        {11, 0, "", {}, 0.9f, 0, 1},
+                        {12, 4, "flames", {0.95f, 0.3f, 0.05f, 1}, 0.9f, 0, 1},
+                        {18, 8, "dots", {0.1f, 0.1f, 0.12f, 1}, 0.6f, 0.9f, 1}};
   GameObject* roots[5] = {};
   int n = 0;
   for (const Pick& p : picks) {
     VehicleModel m = buildVehicleModel(scene, nullptr, p.index);
     m.root->transform().setPosition({p.x, 0, 6});
     m.root->transform().setEulerAngles({0, -30.0f + 15.0f * static_cast<float>(n), 0});
-    if (*p.pattern) m.body->getComponent<engine::MeshRenderer>()->material().pattern = p.pattern;
+    engine::Material& paint = m.body->getComponent<engine::MeshRenderer>()->material();
+    paint.setFloat("_Glossiness", p.gloss);
+    paint.setFloat("_Metallic", p.metal);
+    paint.setFloat("_ClearCoat", p.coat);
+    if (*p.pattern) wearPattern(scene, *m.body, p.pattern, p.ink);
     auto& spin = m.root->addComponent<Turntable>();
     spin.degreesPerSecond = n % 2 ? -20.0f : 25.0f;
     roots[n++] = m.root;

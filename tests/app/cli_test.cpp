@@ -63,6 +63,8 @@ TEST(CliErrors, BadUsageExitsTwoWithOneLineReasonThenUsage) {
        "--frames: a screenshot needs 1 to 1000000 frames"},
       {{"--bench-frames", "0"}, "--bench-frames: '0' is not a whole number >= 1"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window, not --headless"},
+      {{"--quality", "ultra"}, "--quality: 'ultra' is not low, medium or high"},
+      {{"--headless", "--quality", "low"}, "--quality needs a window, not --headless"},
       {{"--verbose=yes"}, "--verbose takes no value"},
       {{"--headless", "--scene", "nowhere", "--data-dir", d},
        "no scene 'nowhere' in the build list"},
@@ -166,8 +168,9 @@ TEST(Cli, DesktopGetsTheWindowOptionsAndTheSaveIsFlushedAfterIt) {
   EXPECT_EQ(got->screenshotPath, "shot.png");
   EXPECT_EQ(got->frames, 3);
   EXPECT_EQ(scene, "race");
-  r = run({"--data-dir", dir.str(), "--bench-frames", "20"}, desktop);
+  r = run({"--data-dir", dir.str(), "--bench-frames", "20", "--quality", "medium"}, desktop);
   EXPECT_EQ(got->benchFrames, 20);
+  EXPECT_EQ(got->quality, "medium");
   EXPECT_EQ(scene, "menu");
 }
 

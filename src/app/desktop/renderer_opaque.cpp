@@ -89,15 +89,14 @@ void Renderer::opaquePass(Frame& f) {
 }
 
 // A pattern layer shares its body's mesh and transform: it passes the depth test where the body
-// is (a small offset keeps it in front), writes no depth, and is blended by the pattern's
-// coverage, so the paint under it shows wherever the pattern leaves a gap.
+// is (the mesh program's positions are invariant, so LEQUAL holds exactly), writes no depth,
+// and is blended by the pattern's coverage, so the paint shows wherever the pattern leaves a
+// gap.
 void Renderer::overlayPass(Frame& f) {
   if (overlay_.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.0f, -4.0f);
   glEnable(GL_BLEND);
   // The destination's alpha (each pixel's depth-of-field blur) is kept.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -108,7 +107,6 @@ void Renderer::overlayPass(Frame& f) {
   for (const Item& it : overlay_) drawItem(f, it, true);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 }

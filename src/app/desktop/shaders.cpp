@@ -31,6 +31,9 @@ out float vDepth;  // distance in front of the camera: affine, so exact when int
 #if SHADOWS
 out vec4 vLight;
 #endif
+// Every build puts a vertex at exactly the same depth, so that a pattern layer passes the
+// depth test (LEQUAL) on the body it shares a mesh with.
+invariant gl_Position;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
