@@ -45,6 +45,7 @@ void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
     p.age = 0;
     p.life = ps.lifetime * (0.6f + 0.6f * rand01());
     float speed = ps.speed * (0.5f + rand01());
+    float rise = 0;  // straight up, on top of the emitter's direction
     p.c0 = ps.startColor;
     p.c2 = ps.endColor;
     p.c1 = (p.c0 + p.c2) * 0.5f;
@@ -59,56 +60,61 @@ void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
     p.additive = false;
     switch (ps.kind) {
       case Kind::Explosion:
-        if (rand01() < 0.55f) {
+        if (rand01() < 0.4f) {
           // The fireball: white-hot, swelling fast, burning out through orange to dull red.
           p.additive = true;
           p.kind = 1;
-          p.c0 = Vec4(1.0f, 0.92f, 0.7f, 1);
-          p.c1 = Vec4(1.0f, 0.42f, 0.08f, 0.85f);
-          p.c2 = Vec4(0.35f, 0.06f, 0.02f, 0);
-          p.mid = 0.35f;
+          p.c0 = Vec4(1.0f, 0.85f, 0.55f, 0.5f);
+          p.c1 = Vec4(1.0f, 0.4f, 0.08f, 0.38f);
+          p.c2 = Vec4(0.3f, 0.05f, 0.02f, 0);
+          p.mid = 0.3f;
           p.size0 = ps.size * 0.6f;
-          p.size1 = ps.size * 2.4f;
-          p.life *= 0.7f;
+          p.size1 = ps.size * 2.2f;
+          p.life *= 0.65f;
           p.drag = 3.0f;
-          p.lift = 2.5f;
+          p.lift = 3.0f;
+          speed *= 0.8f;
         } else {
-          // Then a column of black smoke that climbs, spreads and thins; it starts a moment
-          // after the flash, from inside the fireball.
-          p.c0 = Vec4(0.1f, 0.09f, 0.08f, 0.9f);
-          p.c1 = Vec4(0.2f, 0.19f, 0.18f, 0.7f);
-          p.c2 = Vec4(0.4f, 0.39f, 0.38f, 0);
-          p.mid = 0.4f;
-          p.size0 = ps.size * 0.8f;
-          p.size1 = ps.size * 4.5f;
-          p.life *= 2.6f;
-          p.age = -0.15f - rand01() * 0.5f;
-          p.drag = 1.8f;
-          p.lift = 2.2f;
-          speed *= 0.35f;
+          // Then a column of black smoke: puffs let out over a couple of seconds, each
+          // climbing at its own pace, so the first are high up when the last leave the wreck.
+          p.c0 = Vec4(0.08f, 0.075f, 0.07f, 0.6f);
+          p.c1 = Vec4(0.17f, 0.165f, 0.16f, 0.45f);
+          p.c2 = Vec4(0.38f, 0.37f, 0.36f, 0);
+          p.mid = 0.3f;
+          p.size0 = ps.size * 0.6f;
+          p.size1 = ps.size * (2.5f + 1.5f * rand01());
+          p.life *= 2.4f;
+          p.age = -0.1f - rand01() * 1.8f;
+          p.drag = 1.5f;
+          p.lift = 1.5f + 2.5f * rand01();
+          speed *= 0.2f;
+          rise = ps.speed * 0.5f;
         }
         break;
       case Kind::Flame:
+        // Tongues of flame: big soft puffs that overlap, licking upwards and shrinking.
         p.additive = true;
         p.kind = 1;
-        p.c0 = Vec4(1.0f, 0.85f, 0.45f, 0.95f);
-        p.c1 = Vec4(1.0f, 0.38f, 0.06f, 0.75f);
+        p.pos = origin + randomUnit() * (ps.size * 0.35f);
+        p.c0 = Vec4(1.0f, 0.8f, 0.4f, 0.6f);
+        p.c1 = Vec4(1.0f, 0.36f, 0.05f, 0.45f);
         p.c2 = Vec4(0.3f, 0.04f, 0.0f, 0);
-        p.mid = 0.45f;
-        p.size1 = ps.size * 0.35f;
-        p.drag = 1;
-        p.lift = 1.8f;
+        p.mid = 0.4f;
+        p.size0 = ps.size * 1.4f;
+        p.size1 = ps.size * 0.5f;
+        p.drag = 1.5f;
+        p.lift = 3.0f;
         break;
       case Kind::Nitro:
         // A blue-white jet: white at the nozzle, blue, then gone.
         p.additive = true;
         p.kind = 1;
-        p.c0 = Vec4(0.9f, 0.95f, 1.0f, 1);
-        p.c1 = Vec4(0.3f, 0.5f, 1.0f, 0.8f);
+        p.c0 = Vec4(0.9f, 0.95f, 1.0f, 0.9f);
+        p.c1 = Vec4(0.3f, 0.5f, 1.0f, 0.7f);
         p.c2 = Vec4(0.15f, 0.1f, 0.8f, 0);
         p.mid = 0.3f;
-        p.size0 = ps.size * 0.8f;
-        p.size1 = ps.size * 0.25f;
+        p.size0 = ps.size * 1.3f;
+        p.size1 = ps.size * 0.45f;
         p.drag = 1;
         break;
       case Kind::Smoke: {
@@ -137,7 +143,7 @@ void ParticleSimulator::emit(Emitter& e, const ParticleSystem& ps, int n) {
       case Kind::Generic:
         break;
     }
-    p.vel = dir * speed;
+    p.vel = dir * speed + Vec3(0, rise, 0);
     e.particles.push_back(p);
   }
 }

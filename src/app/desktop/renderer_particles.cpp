@@ -39,7 +39,7 @@ void Renderer::makePuffTexture() {
                 noise(u * 15, v * 15, 64) * 0.15f;
       float edge = 1 - r * (0.75f + 0.5f * n);
       float a = edge <= 0 ? 0 : std::min(1.0f, edge * 1.6f);
-      a = a * a * (3 - 2 * a) * (0.55f + 0.45f * n);
+      a = a * a * (3 - 2 * a) * (0.3f + 0.7f * n);
       px[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(std::lround(a * 255));
     }
   glGenTextures(1, &puffTex_);

@@ -517,7 +517,7 @@ void main() {
     rgb = mix(rgb, vec3(1.0, 0.96, 0.85), core * core * vColor.a);
   } else {
     // Smoke is lit from above and a little darker in its thick middle.
-    rgb *= 0.85 + 0.25 * (q.y * -0.5 + 0.5) - 0.12 * puff;
+    rgb *= 0.85 + 0.25 * (d.y * -0.5 + 0.5) - 0.12 * puff;
   }
   fragColor = vec4(rgb, vColor.a * puff);
 }
