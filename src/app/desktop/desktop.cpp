@@ -251,6 +251,7 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       if (scene) particles.update(*scene, static_cast<float>(dt));
       if (s.audio) s.audio->update(engine, cam);
 
+      s.renderer->setCover(scene ? desktop::interfaceCover(*scene, engine.screen()) : 0, scene);
       s.renderer->draw(scene, particles, dw, dh);
       if (scene) s.ui->drawScene(*scene, engine.screen(), msBetween(began, frameStart) / 1000.0);
       closeButton = s.ui->drawAds(engine.ads(), engine.screen());

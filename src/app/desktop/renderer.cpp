@@ -123,6 +123,11 @@ void Renderer::release() {
   glDeleteFramebuffers(1, &sceneFbo_);
   glDeleteTextures(1, &sceneColor_);
   glDeleteTextures(1, &sceneDepth_);
+  glDeleteFramebuffers(1, &heldFbo_);
+  glDeleteTextures(1, &heldTex_);
+  heldFbo_ = heldTex_ = 0;
+  heldW_ = heldH_ = 0;
+  heldValid_ = false;
   glDeleteFramebuffers(1, &msaaFbo_);
   glDeleteRenderbuffers(1, &msaaColor_);
   glDeleteRenderbuffers(1, &msaaDepth_);
@@ -542,6 +547,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  if (showHeld(w, h)) return;
   Frame f;
   f.scene = scene;
   f.cam = cam;
@@ -557,6 +563,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   transparentPass(f);
   particlePass(f, particles);
   postPass(f);
+  holdView(w, h);
   glBindVertexArray(0);
   if (frame_ % 300 == 0) releaseIdleMeshes();
 }

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Scene;
+struct Screen;
 class Camera;
 class Light;
 class MeshRenderer;
@@ -24,6 +25,9 @@ struct Material;
 namespace app::desktop {
 
 class ParticleSimulator;
+
+// The opacity of the most opaque interface panel that covers the whole window (0 for none).
+float interfaceCover(const engine::Scene& scene, const engine::Screen& screen);
 
 // How much the renderer spends. Every level draws every object, effect and the interface; the
 // cheaper ones give up only the 3D view's resolution, shadow maps and anti-aliasing.
@@ -65,6 +69,11 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // How much of the view the interface hides this frame (interfaceCover): under an opaque
+  // panel the view isn't drawn; under one of at least kHoldCover it is drawn once and shown
+  // again as it was while the panel stays (the little that shows through needn't move).
+  void setCover(float alpha, const void* scene);
+  static constexpr float kHoldCover = 0.8f;
   // A level's settings at once (the context's sample limit is asked for when init has run).
   void setQuality(Quality q);
   int maxSamples() const { return maxSamples_; }
@@ -120,6 +129,9 @@ class Renderer {
   void makePuffTexture();
   void releaseIdleMeshes();
 
+  bool showHeld(int w, int h);
+  void holdView(int w, int h);
+
   // ---- one frame ----
   bool gather(Frame& f);
   void shadowPass(Frame& f);
@@ -156,6 +168,11 @@ class Renderer {
   bool fxaa_ = false;
   int msaa_ = 0;
   int maxSamples_ = 0;
+  float cover_ = 0;
+  const void* coverScene_ = nullptr;
+  unsigned heldFbo_ = 0, heldTex_ = 0;
+  int heldW_ = 0, heldH_ = 0;
+  bool heldValid_ = false;
   struct Bounds {
     engine::Vec3 lo, hi;
   };

@@ -1,0 +1,83 @@
+// A 3D view hidden under the interface: a full-window panel that is opaque hides it, one that
+// is nearly so lets it be drawn once and shown again as it was.
+#include <algorithm>
+
+#include "app/desktop/renderer_frame.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace app::desktop {
+
+float interfaceCover(const engine::Scene& scene, const engine::Screen& screen) {
+  float cover = 0;
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  for (engine::GameObject* o : engine::UiSystem::drawOrder(scene)) {
+    auto* img = o->getComponent<engine::Image>();
+    if (!img || !img->enabled() || !img->icon.empty() || img->color.w <= cover) continue;
+    const engine::CanvasRect c = o->getComponent<engine::RectTransform>()->rect();
+    engine::Vec2 a = engine::UiSystem::canvasToScreen({c.x, c.y}, screen);
+    engine::Vec2 b = engine::UiSystem::canvasToScreen({c.x + c.width, c.y + c.height}, screen);
+    // Rounded corners would let the view show through them.
+    const float r = img->cornerRadius * engine::UiSystem::canvasScale(screen);
+    if (a.x <= 0.5f && a.y <= 0.5f && b.x >= w - 0.5f && b.y >= h - 0.5f && r < 0.5f)
+      cover = img->color.w;
+  }
+  return cover;
+}
+
+void Renderer::setCover(float alpha, const void* scene) {
+  if (scene != coverScene_) heldValid_ = false;
+  coverScene_ = scene;
+  cover_ = alpha;
+}
+
+// Whether this frame shows the held view instead of drawing it; takes the copy on the frame
+// that first draws under a cover.
+bool Renderer::showHeld(int w, int h) {
+  if (cover_ >= 0.999f) {
+    // Nothing of the view shows: only the window is cleared.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    heldValid_ = false;
+    return true;
+  }
+  if (cover_ < kHoldCover) {
+    heldValid_ = false;
+    return false;
+  }
+  if (!heldValid_ || heldW_ != w || heldH_ != h) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, heldFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  ++drawCalls_;
+  return true;
+}
+
+void Renderer::holdView(int w, int h) {
+  if (cover_ < kHoldCover || cover_ >= 0.999f || heldValid_) return;
+  if (!heldFbo_) {
+    glGenFramebuffers(1, &heldFbo_);
+    glGenTextures(1, &heldTex_);
+  }
+  if (heldW_ != w || heldH_ != h) {
+    glBindTexture(GL_TEXTURE_2D, heldTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, heldFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, heldTex_, 0);
+    heldW_ = w;
+    heldH_ = h;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, heldFbo_);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  heldValid_ = true;
+}
+
+}  // namespace app::desktop
