@@ -118,6 +118,7 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
       // so that init builds the shaders for its shadow mode.
       s.renderer->setQuality(q);
       if (o.renderScale > 0) s.renderer->setRenderScale(o.renderScale);
+      const Clock::time_point initStart = Clock::now();
       if (s.renderer->init(err)) {
         s.renderer->setQuality(q);
         if (o.renderScale > 0) s.renderer->setRenderScale(o.renderScale);
@@ -126,6 +127,8 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
       }
       quality = q;
       if (status == kDesktopOk && !s.ui->init(err)) status = kDesktopNoVideo;
+      engine.log().debug("renderer and interface programs built in " +
+                         std::to_string(msBetween(initStart, Clock::now())) + " ms");
     }
     if (status == kDesktopOk) status = runLoop(s, engine, o, quality, err);
   }
@@ -270,6 +273,9 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
         report.firstInteractiveMs = desktop::msSinceProcessStart();
         if (report.firstInteractiveMs < 0)
           report.firstInteractiveMs = msBetween(began, Clock::now());
+        engine.log().debug("first frame shown " + std::to_string(report.firstInteractiveMs) +
+                           " ms after the start; it took " +
+                           std::to_string(msBetween(frameStart, Clock::now())) + " ms");
       }
       report.frameMs.push_back(msBetween(frameStart, Clock::now()));
       report.engineMs.push_back(engineMs);

@@ -547,7 +547,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  if (showHeld(w, h)) return;
+  if (showHeld(scene, w, h)) return;
   Frame f;
   f.scene = scene;
   f.cam = cam;

@@ -69,11 +69,13 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
-  // How much of the view the interface hides this frame (interfaceCover): under an opaque
-  // panel the view isn't drawn; under one of at least kHoldCover it is drawn once and shown
-  // again as it was while the panel stays (the little that shows through needn't move).
+  // How much of the view the interface hides this frame (interfaceCover): under a panel of at
+  // least kHideCover the view isn't drawn (the camera's background colour shows through);
+  // under one of at least kHoldCover it is drawn once and shown again as it was while the
+  // panel stays (the little that shows through needn't move).
   void setCover(float alpha, const void* scene);
   static constexpr float kHoldCover = 0.8f;
+  static constexpr float kHideCover = 0.9f;
   // A level's settings at once (the context's sample limit is asked for when init has run).
   void setQuality(Quality q);
   int maxSamples() const { return maxSamples_; }
@@ -129,7 +131,7 @@ class Renderer {
   void makePuffTexture();
   void releaseIdleMeshes();
 
-  bool showHeld(int w, int h);
+  bool showHeld(engine::Scene* scene, int w, int h);
   void holdView(int w, int h);
 
   // ---- one frame ----

@@ -1,10 +1,12 @@
-// A 3D view hidden under the interface: a full-window panel that is opaque hides it, one that
-// is nearly so lets it be drawn once and shown again as it was.
+// A 3D view hidden under the interface: a full-window panel of at least kHideCover hides it
+// (the camera's background shows through instead), one of at least kHoldCover lets it be drawn
+// once and shown again as it was.
 #include <algorithm>
 
 #include "app/desktop/renderer_frame.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/render/render.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace app::desktop {
@@ -34,12 +36,14 @@ void Renderer::setCover(float alpha, const void* scene) {
 
 // Whether this frame shows the held view instead of drawing it; takes the copy on the frame
 // that first draws under a cover.
-bool Renderer::showHeld(int w, int h) {
-  if (cover_ >= 0.999f) {
-    // Nothing of the view shows: only the window is cleared.
+bool Renderer::showHeld(engine::Scene* scene, int w, int h) {
+  if (cover_ >= kHideCover) {
+    // Next to nothing of the view shows: the window is cleared to the camera's background.
+    engine::Camera* cam = scene ? engine::Camera::drawing(*scene) : nullptr;
+    engine::Vec4 bg = cam ? cam->background : engine::Vec4(0, 0, 0, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(bg.x, bg.y, bg.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     heldValid_ = false;
     return true;
@@ -58,7 +62,7 @@ bool Renderer::showHeld(int w, int h) {
 }
 
 void Renderer::holdView(int w, int h) {
-  if (cover_ < kHoldCover || cover_ >= 0.999f || heldValid_) return;
+  if (cover_ < kHoldCover || cover_ >= kHideCover || heldValid_) return;
   if (!heldFbo_) {
     glGenFramebuffers(1, &heldFbo_);
     glGenTextures(1, &heldTex_);
