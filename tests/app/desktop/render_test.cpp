@@ -28,7 +28,9 @@
 #include "app/desktop/window.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
+#include "app/desktop/screenshot.hpp"
 #include "scenes/showcase.hpp"
+#include "scenes/ui_kit.hpp"
 #include "support/test_game.hpp"
 
 namespace {
@@ -244,6 +246,108 @@ TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
   }
   window.close();
   SDL_Quit();
+}
+
+TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({128, 72, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    engine::Image* cover = nullptr;
+    engine::GameObject* box = nullptr;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>().background = {0, 0, 1, 1};
+      box = &s.createObject("Box");
+      box->transform().setPosition({0, 0, 5});
+      auto& r = box->addComponent<engine::MeshRenderer>();
+      r.mesh = engine::makeBoxMesh({3, 3, 3});
+      r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
+      auto& canvas = scenes::ui::canvas(s);
+      cover = scenes::ui::fullPanel(s, canvas, "Cover", {0, 0, 0, 0.5f}).getComponent<engine::Image>();
+    });
+    // The canvas's shape, so that a full panel covers the whole window.
+    g.engine.screen().width = 128;
+    g.engine.screen().height = 72;
+    auto frame = [&] {
+      renderer.setCover(app::desktop::interfaceCover(g.scene(), g.engine.screen()), &g.scene());
+      renderer.draw(&g.scene(), particles, 128, 72);
+      return app::desktop::readFramebufferRgb(128, 72);
+    };
+    const auto centre = [](const std::vector<uint8_t>& px) { return &px[(36 * 128 + 64) * 3]; };
+    // Half see-through: drawn as usual.
+    auto seen = frame();
+    EXPECT_GT(renderer.drawCalls(), 1);
+    EXPECT_GT(centre(seen)[0], 60);
+    // Nearly opaque: drawn once, then the same picture again even when the scene moves on.
+    cover->color.w = 0.85f;
+    auto first = frame();
+    box->transform().setPosition({0, 0, 50});
+    auto held = frame();
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(held, first);
+    // Opaque enough: not drawn at all, the camera's background instead.
+    cover->color.w = 0.95f;
+    auto hidden = frame();
+    EXPECT_EQ(renderer.drawCalls(), 0);
+    EXPECT_GT(centre(hidden)[2], 200);
+    EXPECT_LT(centre(hidden)[0], 20);
+    // Gone: the view is drawn afresh (the box has moved away).
+    cover->gameObject().setActive(false);
+    auto fresh = frame();
+    EXPECT_GT(renderer.drawCalls(), 1);
+    EXPECT_NE(fresh, first);
+    // A panel that leaves a margin, or has rounded corners, hides nothing.
+    cover->gameObject().setActive(true);
+    cover->cornerRadius = 12;
+    EXPECT_EQ(app::desktop::interfaceCover(g.scene(), g.engine.screen()), 0);
+  }
+  window.close();
+  SDL_Quit();
+}
+
+// ---- text ----
+
+TEST(DesktopText, PicksAFontPerRunByCoverage) {
+  engine::Log log;
+  app::desktop::FontSet fonts(log);
+  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+  auto file = [&](const std::string& s) {
+    auto f = fonts.fontsFor(s);
+    return f.empty() ? std::string() : fs::path(f.front()).filename().string();
+  };
+  EXPECT_EQ(file("Kazandın! Işık ğüşöç"), "NotoSans-Regular.ttf");
+  EXPECT_EQ(file("Святослав"), "NotoSans-Regular.ttf");
+  EXPECT_NE(file("ほのか").find("Gothic"), std::string::npos) << file("ほのか");
+  EXPECT_NE(file("عبد الجبّار").find("Arabic"), std::string::npos) << file("عبد الجبّار");
+  // A mixed line is split into runs, each with a font that has its glyphs.
+  EXPECT_EQ(fonts.fontsFor("Rakip: ほのか").size(), 2u);
+
+  auto arabic = fonts.render("عبد الجبّار", 32, false);
+  auto latin = fonts.render("Sprint", 32, true);
+  EXPECT_GT(arabic.width, 40);
+  EXPECT_GT(latin.width, 40);
+  EXPECT_GT(std::count_if(arabic.alpha.begin(), arabic.alpha.end(), [](auto a) { return a > 128; }),
+            100);
+  // Two lines stack.
+  EXPECT_GT(fonts.render("a\nb", 32, false).height, fonts.render("a", 32, false).height * 3 / 2);
+}
+
+TEST(DesktopText, DecodesUtf8AndReplacesBrokenBytes) {
+  EXPECT_EQ(app::desktop::decodeUtf8("aı"), (std::vector<char32_t>{U'a', U'ı'}));
+  EXPECT_EQ(app::desktop::decodeUtf8("ほ"), (std::vector<char32_t>{U'ほ'}));
+  EXPECT_EQ(app::desktop::decodeUtf8("\xE3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(app::desktop::decodeUtf8("\xFFz"), (std::vector<char32_t>{0xFFFD, U'z'}));
 }
 
 // ---- sound ----
