@@ -505,7 +505,7 @@ void Renderer::beginView(Frame& f) {
   f.fxaa = fxaa_ && !f.msaa && need(Optional::Fxaa);
   f.offscreen = f.post || f.scaled || f.fxaa;
   if (f.offscreen || f.msaa) ensureTargets(f.w, f.h);
-  glBindFramebuffer(GL_FRAMEBUFFER, f.msaa ? msaaFbo_ : f.offscreen ? sceneFbo_ : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.msaa ? msaaFbo_ : f.offscreen ? sceneFbo_ : f.out);
 
   const engine::Rect& vp = cam.viewport;
   f.vx = static_cast<int>(vp.x * static_cast<float>(f.w));
@@ -553,6 +553,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   f.cam = cam;
   f.winW = w;
   f.winH = h;
+  f.out = holdTarget(w, h);
   gather(f);
   shadowPass(f);
   beginView(f);
@@ -563,7 +564,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   transparentPass(f);
   particlePass(f, particles);
   postPass(f);
-  holdView(w, h);
+  if (f.out) showHeld(scene, w, h);
   glBindVertexArray(0);
   if (frame_ % 300 == 0) releaseIdleMeshes();
 }

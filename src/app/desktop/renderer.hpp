@@ -132,7 +132,7 @@ class Renderer {
   void releaseIdleMeshes();
 
   bool showHeld(engine::Scene* scene, int w, int h);
-  void holdView(int w, int h);
+  unsigned holdTarget(int w, int h);
 
   // ---- one frame ----
   bool gather(Frame& f);

@@ -34,8 +34,8 @@ void Renderer::setCover(float alpha, const void* scene) {
   cover_ = alpha;
 }
 
-// Whether this frame shows the held view instead of drawing it; takes the copy on the frame
-// that first draws under a cover.
+// Whether this frame shows the held view instead of drawing it (or nothing, under a panel that
+// hides it).
 bool Renderer::showHeld(engine::Scene* scene, int w, int h) {
   if (cover_ >= kHideCover) {
     // Next to nothing of the view shows: the window is cleared to the camera's background.
@@ -52,17 +52,31 @@ bool Renderer::showHeld(engine::Scene* scene, int w, int h) {
     heldValid_ = false;
     return false;
   }
-  if (!heldValid_ || heldW_ != w || heldH_ != h) return false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, heldFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!heldValid_ || heldW_ != w || heldH_ != h || !need(Optional::Stretch)) return false;
+  // Drawn with the stretch program (texel for pixel here) rather than blitted: a software
+  // renderer would build blit shaders of its own for it, tens of milliseconds on a result
+  // screen's first frame.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(p_->stretch);
+  bound_ = nullptr;
+  glUniform1i(p_->stretchColor, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, heldTex_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
   ++drawCalls_;
   return true;
 }
 
-void Renderer::holdView(int w, int h) {
-  if (cover_ < kHoldCover || cover_ >= kHideCover || heldValid_) return;
+// The target this frame's view is drawn into: the held picture when a panel has just come up
+// that lets it be held, else the window (0).
+GLuint Renderer::holdTarget(int w, int h) {
+  if (cover_ < kHoldCover || cover_ >= kHideCover || heldValid_ || !need(Optional::Stretch))
+    return 0;
   if (!heldFbo_) {
     glGenFramebuffers(1, &heldFbo_);
     glGenTextures(1, &heldTex_);
@@ -74,14 +88,12 @@ void Renderer::holdView(int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, heldFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, heldTex_, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     heldW_ = w;
     heldH_ = h;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, heldFbo_);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   heldValid_ = true;
+  return heldFbo_;
 }
 
 }  // namespace app::desktop

@@ -83,6 +83,7 @@ struct Renderer::Frame {
   bool msaa = false;       // drawn into the multisampled target, resolved in postPass
   bool fxaa = false;       // smoothed in postPass
   bool offscreen = false;  // drawn into sceneFbo_ (or msaaFbo_) rather than the window
+  GLuint out = 0;          // where the finished view goes: the window, or the held picture
 };
 
 }  // namespace app::desktop

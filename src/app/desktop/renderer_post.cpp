@@ -13,7 +13,7 @@ void Renderer::postPass(Frame& f) {
   if (f.msaa) {
     // Resolved into the view's texture, or straight into the window when nothing follows.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.offscreen ? sceneFbo_ : 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.offscreen ? sceneFbo_ : f.out);
     glBlitFramebuffer(0, 0, f.w, f.h, 0, 0, f.w, f.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls_;
@@ -41,7 +41,7 @@ void Renderer::postPass(Frame& f) {
       glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     // Mixed at the view's own size (texel for pixel).
-    glBindFramebuffer(GL_FRAMEBUFFER, more ? finalFbo_ : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, more ? finalFbo_ : f.out);
     glViewport(0, 0, more ? f.w : f.winW, more ? f.h : f.winH);
     glUseProgram(p_->dof);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -55,7 +55,7 @@ void Renderer::postPass(Frame& f) {
   }
   if (!more) return;
   const GLuint view = f.post ? finalTex_ : sceneColor_;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.out);
   glViewport(0, 0, f.winW, f.winH);
   glBindTexture(GL_TEXTURE_2D, view);
   if (f.fxaa) {
@@ -67,7 +67,7 @@ void Renderer::postPass(Frame& f) {
     ++drawCalls_;
   } else if (!need(Optional::Stretch)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, f.post ? finalFbo_ : sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.out);
     glBlitFramebuffer(0, 0, f.w, f.h, 0, 0, f.winW, f.winH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++drawCalls_;

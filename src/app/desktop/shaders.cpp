@@ -236,11 +236,15 @@ float shadowAt(vec3 n) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0012 + 0.004 * (1.0 - clamp(dot(n, uSunDir), 0.0, 1.0));
-  // Two filtered taps: each already averages a 2x2 block of the map.
-  float r = uShadowTexel * 0.9;
-  float s = texture(uShadow, vec3(p.xy + vec2(-r, r * 0.5), p.z - bias));
-  s += texture(uShadow, vec3(p.xy + vec2(r, -r * 0.5), p.z - bias));
-  return s * 0.5;
+  // Four filtered taps on a turned square, each already the mean of a 2x2 block of the map: a
+  // soft edge without stair steps.
+  float r = uShadowTexel * 1.25;
+  float z = p.z - bias;
+  float s = texture(uShadow, vec3(p.xy + vec2(-r, -r * 0.4), z));
+  s += texture(uShadow, vec3(p.xy + vec2(r, r * 0.4), z));
+  s += texture(uShadow, vec3(p.xy + vec2(-r * 0.4, r), z));
+  s += texture(uShadow, vec3(p.xy + vec2(r * 0.4, -r), z));
+  return s * 0.25;
 #endif
 }
 
