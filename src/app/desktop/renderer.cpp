@@ -435,6 +435,11 @@ bool Renderer::gather(Frame& f) {
   opaque_.clear();
   overlay_.clear();
   clear_.clear();
+  glows_.clear();
+  // Halos round lamps show most in the dark.
+  const Vec3 light = f.rs->ambient + f.sunColor;
+  const float dark =
+      std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.2f, 1.0f);
   f.eye = f.cam->transform().position();
   f.viewDir = f.cam->transform().forward();
   f.proj = f.cam->projectionMatrix();
@@ -469,6 +474,12 @@ bool Renderer::gather(Frame& f) {
                    half.z * glm::length(Vec3(it.model[2]));
     for (const Vec4& pl : planes)
       if (glm::dot(Vec3(pl), c) + pl.w < -around * glm::length(Vec3(pl))) it.inView = false;
+    // A small glowing lamp gets a soft halo round it.
+    if (mat.emissive && it.inView && around < 1.2f && glows_.size() < kMaxGlows) {
+      const float size = std::clamp(around * 5.0f, 0.4f, 3.0f);
+      const engine::Vec4& col = mat.color;
+      glows_.push_back({c.x, c.y, c.z, col.x, col.y, col.z, 0.55f * dark * alpha, size, 3, 0});
+    }
     if (overlay) {
       if (it.inView) overlay_.push_back(it);
     } else if (alpha < 0.999f) {

@@ -25,6 +25,7 @@ struct Material;
 namespace app::desktop {
 
 class ParticleSimulator;
+struct ParticleVertex;
 
 // The opacity of the most opaque interface panel that covers the whole window (0 for none).
 float interfaceCover(const engine::Scene& scene, const engine::Screen& screen);
@@ -95,6 +96,7 @@ class Renderer {
   void setEagerFlush(bool on) { eagerFlush_ = on; }
   static constexpr int kFlushEvery = 8;
   static constexpr int kShadowSize = 1024;
+  static constexpr size_t kMaxGlows = 256;
 
   // Material flags the shaders take, as the renderer reads them from a material.
   struct Finish {
@@ -182,6 +184,7 @@ class Renderer {
   const Bounds& boundsOf(const void* mesh);
   // What a frame draws, kept between frames so their buffers are reused.
   std::vector<Item> opaque_, overlay_, clear_;
+  std::vector<ParticleVertex> glows_;  // halos round small lamps, added with the fire
   std::vector<engine::Light*> points_;
   int drawCalls_ = 0;
 };

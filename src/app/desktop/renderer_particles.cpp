@@ -55,7 +55,7 @@ void Renderer::makePuffTexture() {
 
 void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   particles.buildVertices(f.eye);
-  if (particles.blended().empty() && particles.additive().empty()) return;
+  if (particles.blended().empty() && particles.additive().empty() && glows_.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -70,8 +70,10 @@ void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   glBindTexture(GL_TEXTURE_2D, puffTex_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  for (int pass = 0; pass < 2; ++pass) {
-    const auto& verts = pass == 0 ? particles.blended() : particles.additive();
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto& verts = pass == 0   ? particles.blended()
+                        : pass == 1 ? particles.additive()
+                                    : glows_;
     if (verts.empty()) continue;
     if (pass == 0)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

@@ -481,7 +481,7 @@ void main() {
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aShape;  // size in metres, kind (0 smoke, 1 fire, 2 spark), spin
+layout(location = 2) in vec3 aShape;  // size in metres, kind (0 smoke, 1 fire, 2 spark, 3 halo), spin
 uniform mat4 uViewProj;
 uniform float uPixelScale;
 out vec4 vColor;
@@ -506,6 +506,12 @@ out vec4 fragColor;
 void main() {
   vec2 d = gl_PointCoord * 2.0 - 1.0;
   float r = dot(d, d);
+  if (vKind > 2.5) {
+    // A lamp's halo: a smooth falloff, brightest at the lamp.
+    float a = max(1.0 - sqrt(r), 0.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+    return;
+  }
   if (vKind > 1.5) {
     // A spark: a small hard point of light.
     float a = max(1.0 - r, 0.0);

@@ -316,6 +316,55 @@ TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
   SDL_Quit();
 }
 
+TEST(DesktopRenderer, SmallLampsGlowBeyondTheirEdges) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({96, 96, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    engine::MeshRenderer* lamp = nullptr;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      s.renderSettings() = {};
+      s.renderSettings().skyTop = s.renderSettings().skyHorizon = s.renderSettings().fogColor = {};
+      s.renderSettings().ambient = {0.02f, 0.02f, 0.03f};
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>().fieldOfView = 30;
+      auto& o = s.createObject("Lamp");
+      o.transform().setPosition({0, 0, 6});
+      lamp = &o.addComponent<engine::MeshRenderer>();
+      lamp->mesh = engine::makeSphereMesh(0.2f);
+      lamp->setMaterial(engine::makeMaterial("Bulb", {1, 0.8f, 0.3f, 1}));
+    });
+    g.engine.screen().width = g.engine.screen().height = 96;
+    auto ringBrightness = [&] {
+      renderer.draw(&g.scene(), particles, 96, 96);
+      auto px = app::desktop::readFramebufferRgb(96, 96);
+      // Just outside the bulb (about 6 pixels across): a ring 10-14 pixels from its centre.
+      int sum = 0;
+      for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+          int d2 = (x - 48) * (x - 48) + (y - 48) * (y - 48);
+          if (d2 >= 100 && d2 <= 196) sum += px[(y * 96 + x) * 3];
+        }
+      return sum;
+    };
+    const int plain = ringBrightness();
+    lamp->material().emissive = true;
+    EXPECT_GT(ringBrightness(), plain + 2000);
+  }
+  window.close();
+  SDL_Quit();
+}
+
 // ---- text ----
 
 TEST(DesktopText, PicksAFontPerRunByCoverage) {
