@@ -286,7 +286,8 @@ void main() {
     // Sky-coloured light from above, the ground's colour bounced up from below.
     float up = n.y * 0.5 + 0.5;
     vec3 hemi = uAmbient * (0.6 + 0.4 * up) + mix(uGround * 0.35, uSkyTop * 0.3, up);
-    vec3 diffuse = base * (1.0 - uMetal * 0.8);
+    // Metal flake paint keeps some of its colour as diffuse; a bare metal mostly reflects.
+    vec3 diffuse = base * (1.0 - uMetal * 0.6);
     float ndl = max(dot(n, uSunDir), 0.0);
     col = diffuse * (hemi + uSunColor * ndl * shadow);
 #if FINISH > 0
@@ -303,7 +304,7 @@ void main() {
     float f2 = f * f;
     float fres = f2 * f2 * f;
     col += uSunColor * specCol * spec * shadow;
-    col += env * mix(specCol, vec3(1.0), fres) * uGloss * 0.5;
+    col += env * mix(specCol, vec3(1.0), fres) * uGloss * (0.5 + 0.4 * uMetal);
 #if FINISH == 2
     // The clear coat: a clear varnish over the paint with a sharp highlight of its own over
     // the broad one, mirroring the sky most at grazing angles.
