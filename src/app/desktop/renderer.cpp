@@ -412,6 +412,8 @@ const Renderer::Bounds& Renderer::boundsOf(const void* ptr) {
 bool Renderer::gather(Frame& f) {
   engine::Scene& scene = *f.scene;
   f.rs = &scene.renderSettings();
+  f.skyTop = f.rs->skyTop;
+  f.ground = f.rs->groundColor;
   points_.clear();
   for (engine::Light* l : scene.componentsOf<engine::Light>()) {
     if (!l->isActiveAndEnabled()) continue;
@@ -493,6 +495,13 @@ bool Renderer::gather(Frame& f) {
   // Solid things nearest first, big ones (ground, road) last: what is hidden is never shaded.
   std::sort(opaque_.begin(), opaque_.end(),
             [](const Item& a, const Item& b) { return a.reach < b.reach; });
+  for (const Item& it : opaque_) {
+    const float m = std::clamp(it.r->sharedMaterial()->getFloat("_Mirror", 0.0f), 0.0f, 1.0f);
+    if (m <= 0 || !it.inView || (f.mirror && f.mirror->dist <= it.dist)) continue;
+    f.mirror = &it;
+    f.mirrorY = it.model[3].y;
+    f.mirrorStrength = m;
+  }
   return true;
 }
 
@@ -545,6 +554,7 @@ void Renderer::beginView(Frame& f) {
 
 void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, int h) {
   ++frame_;
+  ++uniformStamp_;
   drawCalls_ = 0;
   bound_ = nullptr;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -568,6 +578,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   gather(f);
   shadowPass(f);
   beginView(f);
+  mirrorPass(f);
   opaquePass(f);
   overlayPass(f);
   if (!shadowMaps_) blobPass(f);

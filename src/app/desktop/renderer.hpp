@@ -141,6 +141,7 @@ class Renderer {
   void shadowPass(Frame& f);
   void blobPass(Frame& f);
   void beginView(Frame& f);
+  void mirrorPass(Frame& f);
   void opaquePass(Frame& f);
   void overlayPass(Frame& f);
   void skyPass(Frame& f);
@@ -149,7 +150,7 @@ class Renderer {
   void postPass(Frame& f);
   // Binds a mesh program for this frame (shared uniforms once a frame) and draws one item.
   void useMeshProgram(Frame& f, MeshProgram& m);
-  void drawItem(Frame& f, const Item& it, bool overlay);
+  void drawItem(Frame& f, const Item& it, bool overlay, int mode = -1);
 
   Programs* p_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
@@ -166,6 +167,7 @@ class Renderer {
   int targetW_ = 0, targetH_ = 0;
   int msaaW_ = 0, msaaH_ = 0, msaaHas_ = 0;
   int64_t frame_ = 0;
+  int64_t uniformStamp_ = 0;  // bumped whenever the shared uniforms change (each frame, mirror)
   float renderScale_ = 1;
   bool shadowMaps_ = true;
   bool eagerFlush_ = false;

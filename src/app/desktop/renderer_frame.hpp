@@ -19,7 +19,7 @@ struct Loc {
 
 struct Renderer::MeshProgram {
   GLuint prog = 0;
-  int64_t framePrepared = -1;  // the frame whose shared uniforms it holds
+  int64_t framePrepared = -1;  // the stamp of the shared uniforms it holds
   GLint model, viewProj, normalMat, lightViewProj, color, gloss, metal, coat, alpha, mode, sunDir,
       sunColor, ambient, skyTop, skyHorizon, ground, fogColor, fogDensity, eye, pointCount,
       pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess;
@@ -64,9 +64,14 @@ struct Renderer::Frame {
   engine::Vec3 eye{0}, viewDir{0, 0, 1};
   engine::Light* sun = nullptr;
   engine::Vec3 sunDir{0.3f, 0.8f, 0.2f}, sunColor{0};
+  // Light from above and below (the sky's top and the ground), swapped in a reflection.
+  engine::Vec3 skyTop{0}, ground{0};
   engine::Vec4 pointPos[4]{};
   engine::Vec3 pointColor[4]{};
   int points = 0;
+  // A mirroring floor (floats["_Mirror"] > 0): the nearest one in view, its height and strength.
+  const Item* mirror = nullptr;
+  float mirrorY = 0, mirrorStrength = 0;
   // Shadows.
   bool shadows = false;
   engine::Mat4 lightViewProj{1};

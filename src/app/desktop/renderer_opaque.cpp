@@ -2,6 +2,7 @@
 // layers laid over them as decals.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/renderer_frame.hpp"
@@ -16,17 +17,17 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   if (bound_ == &m) return;
   bound_ = &m;
   glUseProgram(m.prog);
-  if (m.framePrepared == frame_) return;
-  m.framePrepared = frame_;
+  if (m.framePrepared == uniformStamp_) return;
+  m.framePrepared = uniformStamp_;
   const engine::RenderSettings& rs = *f.rs;
   glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
   glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
   glUniform3fv(m.sunDir, 1, glm::value_ptr(f.sunDir));
   glUniform3fv(m.sunColor, 1, glm::value_ptr(f.sunColor));
   glUniform3fv(m.ambient, 1, glm::value_ptr(rs.ambient));
-  glUniform3fv(m.skyTop, 1, glm::value_ptr(rs.skyTop));
+  glUniform3fv(m.skyTop, 1, glm::value_ptr(f.skyTop));
   glUniform3fv(m.skyHorizon, 1, glm::value_ptr(rs.skyHorizon));
-  glUniform3fv(m.ground, 1, glm::value_ptr(rs.groundColor));
+  glUniform3fv(m.ground, 1, glm::value_ptr(f.ground));
   glUniform3fv(m.fogColor, 1, glm::value_ptr(rs.fogColor));
   glUniform1f(m.fogDensity, rs.fogDensity);
   glUniform3fv(m.eye, 1, glm::value_ptr(f.eye));
@@ -39,7 +40,7 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
 }
 
-void Renderer::drawItem(Frame& f, const Item& it, bool overlay) {
+void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const engine::Material& mat = *it.r->sharedMaterial();
   const Finish fin = finishOf(mat);
   const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
@@ -60,7 +61,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay) {
   glUniform1f(m.metal, fin.metal);
   glUniform1f(m.coat, fin.coat);
   glUniform1f(m.alpha, it.alpha);
-  glUniform1i(m.mode, mat.unlit ? 1 : mat.emissive ? 2 : 0);
+  glUniform1i(m.mode, mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
@@ -78,7 +79,15 @@ void Renderer::opaquePass(Frame& f) {
   glCullFace(GL_BACK);
   int batched = 0;
   for (const Item& it : opaque_)
-    if (it.inView) {
+    if (&it == f.mirror) {
+      // The floor over its reflection: see-through by its strength.
+      Item floor = it;
+      floor.alpha = 1 - f.mirrorStrength * 0.85f;
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      drawItem(f, floor, false, 3);
+      glDisable(GL_BLEND);
+    } else if (it.inView) {
       drawItem(f, it, false);
       // A software renderer rasterises what has been flushed while the rest is still being
       // set up; every few draws keeps both of them busy.
@@ -86,6 +95,42 @@ void Renderer::opaquePass(Frame& f) {
     }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
+}
+
+// What a mirroring floor reflects: everything solid above it of a movable size, drawn upside
+// down under the floor (lit by a sun turned upside down too, so the undersides stay dark),
+// before the floor is laid over it.
+void Renderer::mirrorPass(Frame& f) {
+  if (!f.mirror) return;
+  const float y = f.mirrorY;
+  const engine::Mat4 flip(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 2 * y, 0, 1);
+  const Vec3 sunDir = f.sunDir, eye = f.eye;
+  const bool shadows = f.shadows;
+  f.sunDir.y = -f.sunDir.y;
+  f.eye.y = 2 * y - f.eye.y;
+  std::swap(f.skyTop, f.ground);
+  f.shadows = false;
+  ++uniformStamp_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (const Item& it : opaque_) {
+    if (&it == f.mirror || it.reach - it.dist > 12 || it.dist > 40 || it.model[3].y < y) continue;
+    if (it.r->sharedMaterial()->getFloat("_Mirror", 0.0f) > 0) continue;
+    Item copy = it;
+    copy.model = flip * it.model;
+    drawItem(f, copy, false);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  f.sunDir = sunDir;
+  f.eye = eye;
+  std::swap(f.skyTop, f.ground);
+  f.shadows = shadows;
+  ++uniformStamp_;
 }
 
 // A pattern layer shares its body's mesh and transform: it passes the depth test where the body

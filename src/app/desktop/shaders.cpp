@@ -315,7 +315,8 @@ void main() {
     col = col * (1.0 - coatF) + env * coatF + uSunColor * (c * 3.0 * uCoat) * shadow;
 #endif
     // Glass and other see-through surfaces turn into mirrors at grazing angles.
-    if (uAlpha < 0.999) alpha = mix(alpha, 1.0, fres * uGloss);
+    // (A mirroring floor, mode 3, keeps its strength at every angle.)
+    if (uAlpha < 0.999 && uMode != 3) alpha = mix(alpha, 1.0, fres * uGloss);
 #endif
 #if POINTS > 0
     for (int i = 0; i < POINTS; ++i) {

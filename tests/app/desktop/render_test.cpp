@@ -365,6 +365,58 @@ TEST(DesktopRenderer, SmallLampsGlowBeyondTheirEdges) {
   SDL_Quit();
 }
 
+TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({96, 96, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    engine::MeshRenderer* floor = nullptr;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.transform().setPosition({0, 1.5f, -5});
+      cam.transform().lookAt({0, 0, 0});
+      cam.addComponent<engine::Camera>().fieldOfView = 60;
+      s.createObject("Sun").addComponent<engine::Light>();
+      auto& box = s.createObject("Box");
+      box.transform().setPosition({0, 1.1f, 0});
+      auto& r = box.addComponent<engine::MeshRenderer>();
+      r.mesh = engine::makeBoxMesh({2, 2, 2});
+      r.castShadows = false;
+      r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
+      auto& ground = s.createObject("Floor");
+      floor = &ground.addComponent<engine::MeshRenderer>();
+      floor->mesh = engine::makePlaneMesh({20, 20});
+      floor->castShadows = false;
+      floor->setMaterial(engine::makeMaterial("Floor", {0.3f, 0.3f, 0.3f, 1}, 0.6f));
+    });
+    g.engine.screen().width = g.engine.screen().height = 96;
+    // How much redder than it is green the floor below the box is (image rows from the top).
+    auto redBelow = [&] {
+      renderer.draw(&g.scene(), particles, 96, 96);
+      auto px = app::desktop::readFramebufferRgb(96, 96);
+      int sum = 0;
+      for (int y = 80; y < 96; ++y)
+        for (int x = 36; x < 60; ++x) sum += px[(y * 96 + x) * 3] - px[(y * 96 + x) * 3 + 1];
+      return sum;
+    };
+    const int plain = redBelow();
+    floor->material().setFloat("_Mirror", 0.6f);
+    EXPECT_GT(redBelow(), plain + 24 * 16 * 30);
+  }
+  window.close();
+  SDL_Quit();
+}
+
 // ---- text ----
 
 TEST(DesktopText, PicksAFontPerRunByCoverage) {
