@@ -127,7 +127,7 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
       }
       quality = q;
       if (status == kDesktopOk && !s.ui->init(err)) status = kDesktopNoVideo;
-      engine.log().debug("renderer and interface programs built in " +
+      engine.log().debug("renderer and interface set up in " +
                          std::to_string(msBetween(initStart, Clock::now())) + " ms");
     }
     if (status == kDesktopOk) status = runLoop(s, engine, o, quality, err);
@@ -269,13 +269,17 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       s.window.swap();
       // Software renderers queue work past the swap; a measured frame includes drawing it.
       if (bench) s.window.finish();
-      if (report.firstInteractiveMs < 0) {
+      const bool first = report.firstInteractiveMs < 0;
+      if (first) {
         report.firstInteractiveMs = desktop::msSinceProcessStart();
         if (report.firstInteractiveMs < 0)
           report.firstInteractiveMs = msBetween(began, Clock::now());
         engine.log().debug("first frame shown " + std::to_string(report.firstInteractiveMs) +
                            " ms after the start; it took " +
                            std::to_string(msBetween(frameStart, Clock::now())) + " ms");
+        // What most 3D views need is built once the first frame is up.
+        if (std::string why; !s.renderer->warmUp(why))
+          engine.log().notice("sprintduel: a renderer program did not build: " + why);
       }
       report.frameMs.push_back(msBetween(frameStart, Clock::now()));
       report.engineMs.push_back(engineMs);

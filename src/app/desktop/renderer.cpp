@@ -140,18 +140,6 @@ bool Renderer::init(std::string& error) {
   auto* p = new Programs();
   p_ = p;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-  // Programs every view needs; the rest (shadow map, blobs, depth of field, stretch, the sky's
-  // clouds and stars) are built when a frame first needs them.
-  p->particles = compileProgram(GlslTarget::Desktop330, shaderBody("particles"), error);
-  if (!p->particles) return false;
-  // The plain builds now; patterned ones when a scene first shows them.
-  if (!meshProgram(0, 0, 0, false).prog || !meshProgram(0, 1, 0, false).prog) {
-    error = error_;
-    return false;
-  }
-  Loc pa{p->particles};
-  p->pa = {pa.at("uViewProj"), pa.at("uPixelScale"), pa.at("uPuff")};
-
   glGenVertexArrays(1, &emptyVao_);
 
   glGenVertexArrays(1, &particleVao_);
@@ -193,10 +181,21 @@ bool Renderer::init(std::string& error) {
   return true;
 }
 
+bool Renderer::warmUp(std::string& error) {
+  error_.clear();
+  bool ok = meshProgram(0, 0, 0, false).prog && meshProgram(0, 1, 0, false).prog &&
+            need(Optional::Particles) && (renderScale_ >= 0.999f || need(Optional::Stretch));
+  if (ok) ok = skyProgram(0) != 0;
+  if (!ok) error = error_;
+  return ok;
+}
+
 bool Renderer::need(Optional which) {
   const int i = static_cast<int>(which);
-  static const char* const names[] = {"depth", "blob", "blur", "dof", "stretch", "fxaa"};
-  GLuint* slots[] = {&p_->depth, &p_->blob, &p_->blur, &p_->dof, &p_->stretch, &p_->fxaa};
+  static const char* const names[] = {"depth", "blob",  "blur",     "dof",
+                                      "stretch", "fxaa", "particles"};
+  GLuint* slots[] = {&p_->depth,   &p_->blob, &p_->blur,     &p_->dof,
+                     &p_->stretch, &p_->fxaa, &p_->particles};
   GLuint& prog = *slots[i];
   if (p_->tried[i]) return prog != 0;
   p_->tried[i] = true;
@@ -221,6 +220,9 @@ bool Renderer::need(Optional which) {
       break;
     case Optional::Fxaa:
       p_->fx = {l.at("uColor"), l.at("uTexel")};
+      break;
+    case Optional::Particles:
+      p_->pa = {l.at("uViewProj"), l.at("uPixelScale"), l.at("uPuff")};
       break;
   }
   return true;

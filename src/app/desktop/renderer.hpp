@@ -63,8 +63,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Needs a current GL context. False with the reason when a shader doesn't build.
+  // Needs a current GL context. Builds no program: each is built when a frame first needs it,
+  // so a first screen without a 3D view builds none. False with the reason when the context
+  // lacks what the renderer needs.
   bool init(std::string& error);
+  // Builds the programs most 3D views need (plain and dull meshes, sky, particles and, on a
+  // reduced view, the stretch), for the frames after the first. False with the reason when one
+  // doesn't build (that pass is then left out).
+  bool warmUp(std::string& error);
   // Draws the scene into the default framebuffer of `width` x `height` pixels; with no scene or
   // camera it clears to the sky's horizon colour.
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
@@ -118,14 +124,15 @@ class Renderer {
   struct Programs;
   struct MeshProgram;
   struct Frame;
-  enum class Optional { Depth, Blob, Blur, Dof, Stretch, Fxaa };
-  static constexpr int kOptionals = 6;
+  enum class Optional { Depth, Blob, Blur, Dof, Stretch, Fxaa, Particles };
+  static constexpr int kOptionals = 7;
   // Builds an optional program on first use; false (and error_ set) when it doesn't build.
   bool need(Optional which);
   const GpuMesh& meshFor(const void* mesh);
   // The build of the mesh program for a pattern (0 none), finish, number of point lights and
   // layer, made on first use.
   MeshProgram& meshProgram(int pattern, int finish, int points, bool overlay);
+  unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);
   void release();

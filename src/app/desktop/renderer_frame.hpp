@@ -29,6 +29,7 @@ struct Renderer::Programs {
   GLuint depth = 0, sky = 0, particles = 0, blur = 0, dof = 0, blob = 0, stretch = 0, fxaa = 0;
   // The sky's builds by what the venue shows: plain, clouds, stars, both.
   GLuint skyBuilds[4] = {0, 0, 0, 0};
+  bool skyTried[4] = {};
   struct Sky {
     GLint invViewProj, skyTop, skyHorizon, ground, fogColor, sunDir, sunColor, farBlur, sunSize,
         clouds, cloudColor, stars;

@@ -56,6 +56,7 @@ void Renderer::makePuffTexture() {
 void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   particles.buildVertices(f.eye);
   if (particles.blended().empty() && particles.additive().empty() && glows_.empty()) return;
+  if (!need(Optional::Particles)) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

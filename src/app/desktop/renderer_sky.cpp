@@ -9,21 +9,29 @@
 
 namespace app::desktop {
 
+// The sky's build (0 plain, +1 clouds, +2 stars), made on first use; 0 when it doesn't build.
+unsigned Renderer::skyProgram(int build) {
+  GLuint& prog = p_->skyBuilds[build];
+  if (prog || p_->skyTried[build]) return prog;
+  p_->skyTried[build] = true;
+  std::string defines = std::string("#define CLOUDS ") + ((build & 1) ? "1" : "0") +
+                        "\n#define STARS " + ((build & 2) ? "1" : "0") + "\n";
+  prog = compileProgram(GlslTarget::Desktop330, shaderBody("sky"), error_, defines);
+  if (!prog) return 0;
+  Loc s{prog};
+  p_->s[build] = {s.at("uInvViewProj"), s.at("uSkyTop"),   s.at("uSkyHorizon"), s.at("uGround"),
+                  s.at("uFogColor"),    s.at("uSunDir"),   s.at("uSunColor"),   s.at("uFarBlur"),
+                  s.at("uSunSize"),     s.at("uClouds"),   s.at("uCloudColor"), s.at("uStars")};
+  return prog;
+}
+
 void Renderer::skyPass(Frame& f) {
   const engine::RenderSettings& rs = *f.rs;
   const int build = (rs.clouds > 0.001f ? 1 : 0) | (rs.stars > 0.001f ? 2 : 0);
-  GLuint& prog = p_->skyBuilds[build];
+  // Without a sky the camera's background shows; error_ says why.
+  const GLuint prog = skyProgram(build);
+  if (!prog) return;
   Programs::Sky& u = p_->s[build];
-  if (!prog) {
-    std::string defines = std::string("#define CLOUDS ") + ((build & 1) ? "1" : "0") +
-                          "\n#define STARS " + ((build & 2) ? "1" : "0") + "\n";
-    prog = compileProgram(GlslTarget::Desktop330, shaderBody("sky"), error_, defines);
-    if (!prog) return;  // no sky: the camera's background shows; error_ says why
-    Loc s{prog};
-    u = {s.at("uInvViewProj"), s.at("uSkyTop"),   s.at("uSkyHorizon"), s.at("uGround"),
-         s.at("uFogColor"),    s.at("uSunDir"),   s.at("uSunColor"),   s.at("uFarBlur"),
-         s.at("uSunSize"),     s.at("uClouds"),   s.at("uCloudColor"), s.at("uStars")};
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
