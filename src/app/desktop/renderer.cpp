@@ -131,6 +131,14 @@ void Renderer::release() {
   glDeleteFramebuffers(1, &msaaFbo_);
   glDeleteRenderbuffers(1, &msaaColor_);
   glDeleteRenderbuffers(1, &msaaDepth_);
+  // A later init starts from nothing.
+  bounds_.clear();
+  for (unsigned* id : {&emptyVao_, &particleVao_, &particleVbo_, &puffTex_, &shadowFbo_, &shadowTex_,
+                       &sceneFbo_, &sceneColor_, &sceneDepth_, &finalFbo_, &finalTex_, &blurFbo_[0],
+                       &blurFbo_[1], &blurTex_[0], &blurTex_[1], &msaaFbo_, &msaaColor_,
+                       &msaaDepth_})
+    *id = 0;
+  targetW_ = targetH_ = msaaW_ = msaaH_ = msaaHas_ = 0;
   delete p_;
   p_ = nullptr;
 }

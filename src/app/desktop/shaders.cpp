@@ -730,6 +730,12 @@ float icon(vec2 p, int id) {
 void main() {
   vec2 half_ = uRect.zw * 0.5;
 #if MODE == 0
+  // Square corners: the rectangle's own edges are the shape (a full-window panel then costs a
+  // plain fill).
+  if (uRadius < 0.5) {
+    fragColor = uColor;
+    return;
+  }
   float d = box(vLocal - half_, half_, min(uRadius, min(half_.x, half_.y)));
   fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
 #elif MODE == 1
