@@ -284,6 +284,7 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       report.frameMs.push_back(msBetween(frameStart, Clock::now()));
       report.engineMs.push_back(engineMs);
       report.phases.push_back(shown);
+      report.drawCalls.push_back(s.renderer->drawCalls());
       if (bench && (frames >= lastFrame || resultFrames >= kBenchResultFrames)) running = false;
     }
 
@@ -295,7 +296,6 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       report.driver = s.window.driver();
       report.renderScale = s.renderer->renderScale();
       report.quality = desktop::qualityName(quality);
-      report.drawCalls = s.renderer->drawCalls();
       report.scene = engine.activeScene() ? engine.activeScene()->name() : "";
       std::fputs(report.format().c_str(), stdout);
       std::fflush(stdout);

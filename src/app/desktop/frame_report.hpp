@@ -19,7 +19,7 @@ struct FrameReport {
   double residentMb = 0;
   int width = 0, height = 0;
   float renderScale = 1;  // of the 3D view
-  int drawCalls = 0;      // of the last frame's 3D view
+  std::vector<double> drawCalls;  // of each frame's 3D view
   std::string renderer, driver, scene, quality;
 
   std::string format() const;
