@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -254,7 +255,11 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       if (scene) particles.update(*scene, static_cast<float>(dt));
       if (s.audio) s.audio->update(engine, cam);
 
-      s.renderer->setCover(scene ? desktop::interfaceCover(*scene, engine.screen()) : 0, scene);
+      // What hides the 3D view: a full-window panel of the scene, or the ad overlay over it.
+      float cover = scene ? desktop::interfaceCover(*scene, engine.screen()) : 0;
+      if (engine.ads().overlay().kind != engine::ads::Overlay::Kind::None)
+        cover = std::max(cover, desktop::UiPainter::kOverlayOpacity);
+      s.renderer->setCover(cover, scene);
       s.renderer->draw(scene, particles, dw, dh);
       if (scene) s.ui->drawScene(*scene, engine.screen(), msBetween(began, frameStart) / 1000.0);
       closeButton = s.ui->drawAds(engine.ads(), engine.screen());

@@ -203,7 +203,7 @@ PixelRect UiPainter::drawAds(const engine::ads::AdService& ads, const engine::Sc
   engine::ads::Overlay ov = ads.overlay();
   if (ov.kind == Kind::None) return {};
   rect({0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
-       Vec4(0.02f, 0.02f, 0.05f, 0.94f), 0);
+       Vec4(0.02f, 0.02f, 0.05f, kOverlayOpacity), 0);
   PixelRect card = canvas(240, 150, 800, 420);
   rect(card, Vec4(0.12f, 0.14f, 0.22f, 1), 24 * k);
   text("Advertisement", canvas(240, 500, 800, 50), 22 * k, false, Vec4(0.7f, 0.72f, 0.8f, 1),

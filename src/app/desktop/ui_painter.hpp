@@ -42,6 +42,8 @@ class UiPainter {
   // Draws the banner and the full-screen overlay of the ad service. Returns the overlay's close
   // button (w == 0 when no overlay is up).
   PixelRect drawAds(const engine::ads::AdService& ads, const engine::Screen& screen);
+  // The opacity of the ad overlay's full-screen backdrop.
+  static constexpr float kOverlayOpacity = 0.94f;
   // Once a frame, after drawing: text that went unused for a while is let go.
   void endFrame();
 
