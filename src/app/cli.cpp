@@ -563,6 +563,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         d.frames = o.frames ? static_cast<int>(*o.frames) : 0;
         d.benchFrames = o.benchFrames;
         d.quality = o.quality;
+        d.programCacheDir = (*dir / "program-cache").string();
         d.quitRequested = quitSignalled;
         // A script drives the frames before the picture as it would a headless run; the
         // picture is taken only if every line of it has passed.

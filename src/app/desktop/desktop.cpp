@@ -16,6 +16,7 @@
 #include "app/desktop/renderer.hpp"
 #include "app/desktop/scene_history.hpp"
 #include "app/desktop/screenshot.hpp"
+#include "app/desktop/shaders.hpp"
 #include "app/desktop/text.hpp"
 #include "app/desktop/ui_painter.hpp"
 #include "app/desktop/window.hpp"
@@ -42,6 +43,7 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 // Everything that lives while the window is open, torn down before SDL goes.
 struct Session {
   GlWindow window;
+  std::unique_ptr<desktop::ProgramCache> programs;
   std::unique_ptr<desktop::FontSet> fonts;
   std::unique_ptr<desktop::Renderer> renderer;
   std::unique_ptr<desktop::UiPainter> ui;
@@ -104,6 +106,10 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
     } else {
       s.fonts = std::make_unique<desktop::FontSet>(engine.log());
       s.renderer = std::make_unique<desktop::Renderer>();
+      if (!o.programCacheDir.empty()) {
+        s.programs = std::make_unique<desktop::ProgramCache>(o.programCacheDir);
+        s.renderer->setProgramCache(s.programs.get());
+      }
       s.ui = std::make_unique<desktop::UiPainter>(*s.fonts);
       // A software renderer gets the cheap path while it runs live: a smaller 3D view, blob
       // shadows, no anti-aliasing. A screenshot has all the time it needs.
@@ -127,7 +133,7 @@ int runDesktop(engine::Engine& engine, const DesktopOptions& o) {
         status = kDesktopNoVideo;
       }
       quality = q;
-      if (status == kDesktopOk && !s.ui->init(err)) status = kDesktopNoVideo;
+      if (status == kDesktopOk && !s.ui->init(err, s.programs.get())) status = kDesktopNoVideo;
       engine.log().debug("renderer and interface set up in " +
                          std::to_string(msBetween(initStart, Clock::now())) + " ms");
     }

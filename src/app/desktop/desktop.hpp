@@ -22,6 +22,8 @@ struct DesktopOptions {
   // "low", "medium" or "high"; empty picks by itself: low on a software renderer while running
   // live, high on a GPU and for screenshots. A render scale given as well wins over the level's.
   std::string quality;
+  // Where the GL programs are kept across starts as the driver's binaries; empty: not kept.
+  std::string programCacheDir;
   std::function<bool()> quitRequested;  // polled each frame (SIGINT/SIGTERM), may be empty
   // Called before each frame (a script driving a screenshot); false ends the run. May be empty.
   std::function<bool()> beforeFrame;

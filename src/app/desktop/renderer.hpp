@@ -26,6 +26,7 @@ namespace app::desktop {
 
 class ParticleSimulator;
 struct ParticleVertex;
+class ProgramCache;
 
 // The opacity of the most opaque interface panel that covers the whole window (0 for none).
 float interfaceCover(const engine::Scene& scene, const engine::Screen& screen);
@@ -76,6 +77,8 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Where built programs are kept across starts (nullptr: nowhere); it must outlive this.
+  void setProgramCache(ProgramCache* cache) { cache_ = cache; }
   // How much of the view the interface hides this frame (interfaceCover): under a panel of at
   // least kHideCover the view isn't drawn (the camera's background colour shows through);
   // under one of at least kHoldCover it is drawn once and shown again as it was while the
@@ -160,6 +163,7 @@ class Renderer {
   void drawItem(Frame& f, const Item& it, bool overlay, int mode = -1);
 
   Programs* p_ = nullptr;
+  ProgramCache* cache_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<int, MeshProgram*> meshPrograms_;
   MeshProgram* bound_ = nullptr;

@@ -2,7 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 namespace app::desktop {
 
@@ -808,17 +814,93 @@ std::string shaderSource(GlslTarget target, bool fragment, std::string_view body
   return s;
 }
 
+namespace {
+
+uint64_t fnv1a(uint64_t h, const std::string& s) {
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string glString(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+}  // namespace
+
+std::filesystem::path ProgramCache::fileFor(const std::string& vertex,
+                                            const std::string& fragment) {
+  if (driver_.empty())
+    driver_ = glString(GL_VENDOR) + "|" + glString(GL_RENDERER) + "|" + glString(GL_VERSION);
+  uint64_t h = fnv1a(fnv1a(fnv1a(1469598103934665603ull, driver_), vertex), fragment);
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(h));
+  return dir_ / name;
+}
+
+unsigned ProgramCache::load(const std::string& vertex, const std::string& fragment) {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  if (formats <= 0) return 0;
+  std::ifstream in(fileFor(vertex, fragment), std::ios::binary);
+  if (!in) return 0;
+  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() <= sizeof(uint32_t)) return 0;
+  uint32_t format = 0;
+  std::memcpy(&format, data.data(), sizeof format);
+  GLuint p = glCreateProgram();
+  glProgramBinary(p, format, data.data() + sizeof format,
+                  static_cast<GLsizei>(data.size() - sizeof format));
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    glDeleteProgram(p);
+    return 0;
+  }
+  ++loaded_;
+  return p;
+}
+
+void ProgramCache::store(unsigned program, const std::string& vertex,
+                         const std::string& fragment) {
+  GLint size = 0;
+  glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
+  if (size <= 0) return;
+  std::vector<char> data(sizeof(uint32_t) + static_cast<size_t>(size));
+  GLenum format = 0;
+  GLsizei got = 0;
+  glGetProgramBinary(program, size, &got, &format, data.data() + sizeof(uint32_t));
+  if (got <= 0) return;
+  const uint32_t f = format;
+  std::memcpy(data.data(), &f, sizeof f);
+  // Written beside and renamed, so that a start never reads half a file.
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  const std::filesystem::path file = fileFor(vertex, fragment);
+  std::filesystem::path part = file;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out.write(data.data(), static_cast<std::streamsize>(sizeof(uint32_t) + static_cast<size_t>(got)));
+    if (!out) return;
+  }
+  std::filesystem::rename(part, file, ec);
+}
+
 unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& error,
-                        std::string_view defines) {
+                        std::string_view defines, ProgramCache* cache) {
+  const std::string vsSource = shaderSource(target, false, body.vertex, defines);
+  const std::string fsSource = shaderSource(target, true, body.fragment, defines);
+  if (cache)
+    if (GLuint p = cache->load(vsSource, fsSource)) return p;
   std::string err;
-  GLuint vs =
-      compileStage(GL_VERTEX_SHADER, shaderSource(target, false, body.vertex, defines), err);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, vsSource, err);
   if (!vs) {
     error = std::string(body.name) + " vertex shader: " + err;
     return 0;
   }
-  GLuint fs =
-      compileStage(GL_FRAGMENT_SHADER, shaderSource(target, true, body.fragment, defines), err);
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, fsSource, err);
   if (!fs) {
     glDeleteShader(vs);
     error = std::string(body.name) + " fragment shader: " + err;
@@ -827,6 +909,7 @@ unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& 
   GLuint p = glCreateProgram();
   glAttachShader(p, vs);
   glAttachShader(p, fs);
+  if (cache) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -839,6 +922,7 @@ unsigned compileProgram(GlslTarget target, const ShaderBody& body, std::string& 
     glDeleteProgram(p);
     return 0;
   }
+  if (cache) cache->store(p, vsSource, fsSource);
   return p;
 }
 

@@ -23,11 +23,11 @@ UiPainter::~UiPainter() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiPainter::init(std::string& error) {
+bool UiPainter::init(std::string& error, ProgramCache* cache) {
   for (int mode = 0; mode < 3; ++mode) {
     Program& p = progs_[mode];
     p.prog = compileProgram(kBuildGlsl, shaderBody("ui"), error,
-                            "#define MODE " + std::to_string(mode) + "\n");
+                            "#define MODE " + std::to_string(mode) + "\n", cache);
     if (!p.prog) return false;
     p.rect = glGetUniformLocation(p.prog, "uRect");
     p.screen = glGetUniformLocation(p.prog, "uScreen");

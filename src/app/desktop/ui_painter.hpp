@@ -19,6 +19,7 @@ class AdService;
 namespace app::desktop {
 
 class FontSet;
+class ProgramCache;
 
 // A rect in screen pixels, origin bottom left.
 struct PixelRect {
@@ -35,7 +36,7 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
-  bool init(std::string& error);
+  bool init(std::string& error, ProgramCache* cache = nullptr);
 
   // Draws the scene's UI; `seconds` drives the caret's blink.
   void drawScene(const engine::Scene& scene, const engine::Screen& screen, double seconds);

@@ -1,6 +1,7 @@
 // The desktop front end without a display: the showcase drawn through SDL's offscreen driver,
 // and the pieces around it (shaders as GLSL ES, fonts, mixer, input mapping, particles).
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -191,6 +192,68 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
         EXPECT_NE(prog, 0u) << body.name << (target == GlslTarget::Es300 ? " (ES)" : "") << " " << d
                             << err;
       }
+  window.close();
+  SDL_Quit();
+}
+
+TEST(DesktopShaders, ProgramsAreKeptAcrossStartsAndABrokenFileIsBuiltAgain) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({64, 64, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+  const fs::path dir = fs::temp_directory_path() / ("sd_programs_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  using app::desktop::GlslTarget;
+  const auto& body = app::desktop::shaderBody("stretch");
+  auto files = [&] {
+    std::vector<fs::path> v;
+    if (fs::exists(dir))
+      for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path());
+    return v;
+  };
+  if (formats > 0) {
+    {
+      app::desktop::ProgramCache cache(dir);
+      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
+      EXPECT_EQ(cache.loaded(), 0);
+    }
+    ASSERT_EQ(files().size(), 1u);
+    {
+      // The next start loads it instead of compiling.
+      app::desktop::ProgramCache cache(dir);
+      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
+      EXPECT_EQ(cache.loaded(), 1);
+      // Another build of the same body is another program.
+      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, "#define X 1\n",
+                                            &cache),
+                0u);
+      EXPECT_EQ(files().size(), 2u);
+    }
+    // A file that is no program is compiled again and replaced.
+    for (const fs::path& f : files()) std::ofstream(f, std::ios::binary | std::ios::trunc) << "junk";
+    {
+      app::desktop::ProgramCache cache(dir);
+      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
+      EXPECT_EQ(cache.loaded(), 0);
+    }
+    {
+      app::desktop::ProgramCache cache(dir);
+      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
+      EXPECT_EQ(cache.loaded(), 1);
+    }
+  }
+  // A folder that can't be made costs nothing but the keeping.
+  {
+    app::desktop::ProgramCache cache("/proc/no/such/folder");
+    EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
+  }
+  fs::remove_all(dir);
   window.close();
   SDL_Quit();
 }
