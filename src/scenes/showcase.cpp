@@ -51,27 +51,6 @@ engine::ParticleSystem& particles(engine::Scene& scene, GameObject* parent, std:
   return ps;
 }
 
-// The pattern as a layer of its own over the body's paint (the paint scripts replace the body's
-// material, so a pattern kept there would be wiped): the vehicle's own "PatternLayer" when its
-// model has one, else one made here on the body's mesh.
-void wearPattern(engine::Scene& scene, GameObject& body, const char* pattern, Vec4 colour) {
-  GameObject* layer = nullptr;
-  for (engine::Transform* c : body.transform().children())
-    if (c->gameObject().name() == "PatternLayer") layer = &c->gameObject();
-  if (!layer) {
-    layer = &scene.createObject("PatternLayer", &body);
-    auto& r = layer->addComponent<engine::MeshRenderer>();
-    r.mesh = body.getComponent<engine::MeshRenderer>()->mesh;
-    r.castShadows = false;
-  }
-  auto mat = engine::makeMaterial(std::string("Pattern ") + pattern, colour, 0.8f);
-  mat->setFloat("_Overlay", 1);
-  mat->setFloat("_ClearCoat", 1);
-  mat->pattern = pattern;
-  layer->getComponent<engine::MeshRenderer>()->setMaterial(mat);
-  layer->setActive(true);
-}
-
 engine::AudioClipPtr clip(const char* name, engine::AudioClip::Kind kind, float length) {
   return std::make_shared<engine::AudioClip>(engine::AudioClip{name, kind, length});
 }
@@ -132,7 +111,7 @@ void buildShowcase(engine::Scene& scene) {
     float gloss, metal, coat;
   };
   const Pick picks[] = {{2, -8, "stripes", {0.95f, 0.95f, 0.9f, 1}, 0.1f, 0, 0},
-                        {5, -4, "checker", {0.95f, 0.95f, 1, 1}, 0.85f, 0.8f, 1},
+                        {5, -4, "checker", {0.12f, 0.25f, 0.8f, 1}, 0.85f, 0.8f, 1},
                         {11, 0, "", {}, 0.9f, 0, 1},
                         {12, 4, "flames", {0.95f, 0.3f, 0.05f, 1}, 0.9f, 0, 1},
                         {18, 8, "dots", {0.1f, 0.1f, 0.12f, 1}, 0.6f, 0.9f, 1}};
@@ -146,7 +125,7 @@ void buildShowcase(engine::Scene& scene) {
     paint.setFloat("_Glossiness", p.gloss);
     paint.setFloat("_Metallic", p.metal);
     paint.setFloat("_ClearCoat", p.coat);
-    if (*p.pattern) wearPattern(scene, *m.body, p.pattern, p.ink);
+    if (*p.pattern) showPattern(*m.body, p.pattern, p.ink);
     auto& spin = m.root->addComponent<Turntable>();
     spin.degreesPerSecond = n % 2 ? -20.0f : 25.0f;
     roots[n++] = m.root;

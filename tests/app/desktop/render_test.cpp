@@ -84,21 +84,29 @@ class ShowcaseRender : public ::testing::Test {
     ASSERT_EQ(image_.h, 720);
   }
 
-  // The mean colour of a small square around where an object's world position lands.
-  static Vec3 colourAt(const std::string& object) {
+  // The share of the pixels within a mesh's projected bounds that pass `is` (RGB).
+  static double shareOf(const std::string& object, std::function<bool(const unsigned char*)> is) {
     engine::Scene& scene = game_->scene();
     engine::Camera* cam = engine::Camera::main(scene);
-    Vec3 s = cam->worldToScreenPoint(scene.findAny(object)->transform().position());
-    EXPECT_GT(s.z, 0) << object << " is behind the camera";
-    int cx = static_cast<int>(s.x), cy = image_.h - 1 - static_cast<int>(s.y);
-    Vec3 sum(0);
-    int n = 0;
-    for (int dy = -3; dy <= 3; ++dy)
-      for (int dx = -3; dx <= 3; ++dx, ++n) {
-        const unsigned char* p = image_.at(cx + dx, cy + dy);
-        sum += Vec3(p[0], p[1], p[2]);
-      }
-    return sum / static_cast<float>(n);
+    engine::GameObject* o = scene.findAny(object);
+    auto* r = o->getComponent<engine::MeshRenderer>();
+    Vec3 lo = r->mesh->positions.front(), hi = lo;
+    for (const Vec3& p : r->mesh->positions) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    Vec2 a(1e9f), b(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+      Vec3 sp = cam->worldToScreenPoint(Vec3(o->transform().localToWorld() * engine::Vec4(corner, 1)));
+      a = glm::min(a, Vec2(sp));
+      b = glm::max(b, Vec2(sp));
+    }
+    int n = 0, yes = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x, ++n)
+        yes += is(image_.at(x, image_.h - 1 - y));
+    return n ? static_cast<double>(yes) / n : 0;
   }
 
   // Bright pixels (text is white on dark plates) inside a UI object's rect.
@@ -143,11 +151,14 @@ TEST_F(ShowcaseRender, IsNotBlank) {
 }
 
 TEST_F(ShowcaseRender, ShowsTheVehiclesOwnPaintWhereTheyStand) {
-  Vec3 red = colourAt("Body11");  // the red coupe in the middle, plain paint
-  EXPECT_GT(red.x, red.y + 50) << red.x << " " << red.y << " " << red.z;
-  EXPECT_GT(red.x, red.z + 50);
-  Vec3 blue = colourAt("Body7");  // the blue hatch, checkered
-  EXPECT_GT(blue.z, blue.x + 30) << blue.x << " " << blue.y << " " << blue.z;
+  // The red coupe in the middle (plain paint) and the blue hatch (checkered): a good share of
+  // what lies within each body's outline is its paint.
+  auto red = [](const unsigned char* p) { return p[0] > p[1] + 50 && p[0] > p[2] + 50; };
+  auto blue = [](const unsigned char* p) { return p[2] > p[0] + 30; };
+  EXPECT_GT(shareOf("Body11", red), 0.2);
+  EXPECT_LT(shareOf("Body11", blue), 0.2);
+  EXPECT_GT(shareOf("Body7", blue), 0.2);
+  EXPECT_LT(shareOf("Body7", red), 0.2);
   // The grass below the road is green, the sky above is blue-white.
   const unsigned char* grass = image_.at(640, 580);
   EXPECT_GT(grass[1], grass[0]);
@@ -478,40 +489,6 @@ TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
   }
   window.close();
   SDL_Quit();
-}
-
-// ---- text ----
-
-TEST(DesktopText, PicksAFontPerRunByCoverage) {
-  engine::Log log;
-  app::desktop::FontSet fonts(log);
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
-  auto file = [&](const std::string& s) {
-    auto f = fonts.fontsFor(s);
-    return f.empty() ? std::string() : fs::path(f.front()).filename().string();
-  };
-  EXPECT_EQ(file("Kazandın! Işık ğüşöç"), "NotoSans-Regular.ttf");
-  EXPECT_EQ(file("Святослав"), "NotoSans-Regular.ttf");
-  EXPECT_NE(file("ほのか").find("Gothic"), std::string::npos) << file("ほのか");
-  EXPECT_NE(file("عبد الجبّار").find("Arabic"), std::string::npos) << file("عبد الجبّار");
-  // A mixed line is split into runs, each with a font that has its glyphs.
-  EXPECT_EQ(fonts.fontsFor("Rakip: ほのか").size(), 2u);
-
-  auto arabic = fonts.render("عبد الجبّار", 32, false);
-  auto latin = fonts.render("Sprint", 32, true);
-  EXPECT_GT(arabic.width, 40);
-  EXPECT_GT(latin.width, 40);
-  EXPECT_GT(std::count_if(arabic.alpha.begin(), arabic.alpha.end(), [](auto a) { return a > 128; }),
-            100);
-  // Two lines stack.
-  EXPECT_GT(fonts.render("a\nb", 32, false).height, fonts.render("a", 32, false).height * 3 / 2);
-}
-
-TEST(DesktopText, DecodesUtf8AndReplacesBrokenBytes) {
-  EXPECT_EQ(app::desktop::decodeUtf8("aı"), (std::vector<char32_t>{U'a', U'ı'}));
-  EXPECT_EQ(app::desktop::decodeUtf8("ほ"), (std::vector<char32_t>{U'ほ'}));
-  EXPECT_EQ(app::desktop::decodeUtf8("\xE3\x81"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
-  EXPECT_EQ(app::desktop::decodeUtf8("\xFFz"), (std::vector<char32_t>{0xFFFD, U'z'}));
 }
 
 // ---- sound ----

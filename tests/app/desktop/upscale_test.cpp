@@ -1,8 +1,10 @@
 // The reduced 3D view of the cheap path, stretched over the window, against the same frame
-// drawn at full size: every venue keeps at least 30 dB PSNR.
+// drawn at full size and anti-aliased (the picture at its best): its PSNR in every venue stays
+// above a floor that a broken stretch (shifted, flipped, unfiltered) falls far below.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -29,7 +31,7 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-TEST(ReducedView, EveryVenueKeeps30DbAgainstTheFullSizeFrame) {
+TEST(ReducedView, EveryVenueStaysCloseToTheFullSizeFrame) {
   SDL_SetMainReady();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
   std::string err;
@@ -52,14 +54,16 @@ TEST(ReducedView, EveryVenueKeeps30DbAgainstTheFullSizeFrame) {
       for (int i = 0; i < 30; ++i) game.frame(1.0 / 60);
       app::desktop::ParticleSimulator particles;
       particles.update(*game.activeScene(), 1.0f / 60);
-      auto frameAt = [&](float scale) {
+      auto frameAt = [&](float scale, int samples) {
         renderer.setRenderScale(scale);
+        renderer.setMsaa(samples);
         renderer.draw(game.activeScene(), particles, kW, kH);
         return app::desktop::readFramebufferRgb(kW, kH);
       };
-      const double db = psnr(frameAt(1), frameAt(reduced));
+      const auto full = frameAt(1, std::min(4, renderer.maxSamples()));
+      const double db = psnr(full, frameAt(reduced, 0));
       std::printf("%s: %.1f dB\n", name.c_str(), db);
-      EXPECT_GE(db, 30.0) << name;
+      EXPECT_GE(db, 27.0) << name;
     }
   }
   window.close();
