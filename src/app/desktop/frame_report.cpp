@@ -79,25 +79,26 @@ std::string FrameReport::format() const {
       for (size_t i = 0; i < frameMs.size() && i < phases.size(); ++i)
         if (phases[i] == p) in.push_back(frameMs[i]);
       if (in.empty()) {
-        std::snprintf(buf, sizeof buf, "  %-24s not reached\n", (std::string(phaseName(p)) + ":").c_str());
+        std::snprintf(buf, sizeof buf, "  %-24s not reached\n",
+                      (std::string(phaseName(p)) + ":").c_str());
       } else {
-        std::snprintf(buf, sizeof buf, "  %-24s median %.2f ms, 99th percentile %.2f ms (%zu frames)\n",
+        std::snprintf(buf, sizeof buf,
+                      "  %-24s median %.2f ms, 99th percentile %.2f ms (%zu frames)\n",
                       (std::string(phaseName(p)) + ":").c_str(), percentile(in, 50),
                       percentile(in, 99), in.size());
       }
       out += buf;
     }
   }
-  std::snprintf(
-      buf, sizeof buf,
-      "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
-      "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
-      "the median frame)\n"
-      "  draw calls of the 3D view: median %.0f, most %.0f\n"
-      "  first interactive frame: %.0f ms after the process started\n"
-      "  resident memory:         %.1f MB\n",
-      med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, percentile(drawCalls, 50),
-      percentile(drawCalls, 100), firstInteractiveMs, residentMb);
+  std::snprintf(buf, sizeof buf,
+                "  frame time:              median %.2f ms, 99th percentile %.2f ms\n"
+                "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
+                "the median frame)\n"
+                "  draw calls of the 3D view: median %.0f, most %.0f\n"
+                "  first interactive frame: %.0f ms after the process started\n"
+                "  resident memory:         %.1f MB\n",
+                med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, percentile(drawCalls, 50),
+                percentile(drawCalls, 100), firstInteractiveMs, residentMb);
   out += buf;
   return out;
 }

@@ -18,7 +18,7 @@ struct FrameReport {
   double firstInteractiveMs = -1;  // from process start to the first frame shown
   double residentMb = 0;
   int width = 0, height = 0;
-  float renderScale = 1;  // of the 3D view
+  float renderScale = 1;          // of the 3D view
   std::vector<double> drawCalls;  // of each frame's 3D view
   std::string renderer, driver, scene, quality;
 

@@ -133,10 +133,10 @@ void Renderer::release() {
   glDeleteRenderbuffers(1, &msaaDepth_);
   // A later init starts from nothing.
   bounds_.clear();
-  for (unsigned* id : {&emptyVao_, &particleVao_, &particleVbo_, &puffTex_, &shadowFbo_, &shadowTex_,
-                       &sceneFbo_, &sceneColor_, &sceneDepth_, &finalFbo_, &finalTex_, &blurFbo_[0],
-                       &blurFbo_[1], &blurTex_[0], &blurTex_[1], &msaaFbo_, &msaaColor_,
-                       &msaaDepth_})
+  for (unsigned* id :
+       {&emptyVao_, &particleVao_, &particleVbo_, &puffTex_, &shadowFbo_, &shadowTex_, &sceneFbo_,
+        &sceneColor_, &sceneDepth_, &finalFbo_, &finalTex_, &blurFbo_[0], &blurFbo_[1],
+        &blurTex_[0], &blurTex_[1], &msaaFbo_, &msaaColor_, &msaaDepth_})
     *id = 0;
   targetW_ = targetH_ = msaaW_ = msaaH_ = msaaHas_ = 0;
   delete p_;
@@ -200,7 +200,7 @@ bool Renderer::warmUp(std::string& error) {
 
 bool Renderer::need(Optional which) {
   const int i = static_cast<int>(which);
-  static const char* const names[] = {"depth", "blob",  "blur",     "dof",
+  static const char* const names[] = {"depth",   "blob", "blur",     "dof",
                                       "stretch", "fxaa", "particles"};
   GLuint* slots[] = {&p_->depth,   &p_->blob, &p_->blur,     &p_->dof,
                      &p_->stretch, &p_->fxaa, &p_->particles};

@@ -39,7 +39,7 @@ bool parseQuality(std::string_view name, Quality& out);
 const char* qualityName(Quality q);
 
 struct QualitySettings {
-  float renderScale = 1;  // of the 3D view, 0.25..1
+  float renderScale = 1;   // of the 3D view, 0.25..1
   bool shadowMaps = true;  // else soft blobs under each vehicle
   int msaaSamples = 0;     // multisampled 3D view (0 none)
   bool fxaa = false;       // an edge-smoothing pass instead, where there is no multisampling

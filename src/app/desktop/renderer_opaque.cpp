@@ -2,8 +2,8 @@
 // layers laid over them as decals.
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 
 #include "app/desktop/renderer_frame.hpp"
 #include "platform/core/scene.hpp"

@@ -24,7 +24,9 @@ void Renderer::makePuffTexture() {
     float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    auto at = [&](int a, int b) { return hash(((a % period) + period) % period, ((b % period) + period) % period); };
+    auto at = [&](int a, int b) {
+      return hash(((a % period) + period) % period, ((b % period) + period) % period);
+    };
     float top = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * fx;
     float bot = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * fx;
     return top + (bot - top) * fy;
@@ -72,9 +74,7 @@ void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   for (int pass = 0; pass < 3; ++pass) {
-    const auto& verts = pass == 0   ? particles.blended()
-                        : pass == 1 ? particles.additive()
-                                    : glows_;
+    const auto& verts = pass == 0 ? particles.blended() : pass == 1 ? particles.additive() : glows_;
     if (verts.empty()) continue;
     if (pass == 0)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

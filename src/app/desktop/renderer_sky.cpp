@@ -19,9 +19,9 @@ unsigned Renderer::skyProgram(int build) {
   prog = compileProgram(GlslTarget::Desktop330, shaderBody("sky"), error_, defines, cache_);
   if (!prog) return 0;
   Loc s{prog};
-  p_->s[build] = {s.at("uInvViewProj"), s.at("uSkyTop"),   s.at("uSkyHorizon"), s.at("uGround"),
-                  s.at("uFogColor"),    s.at("uSunDir"),   s.at("uSunColor"),   s.at("uFarBlur"),
-                  s.at("uSunSize"),     s.at("uClouds"),   s.at("uCloudColor"), s.at("uStars")};
+  p_->s[build] = {s.at("uInvViewProj"), s.at("uSkyTop"), s.at("uSkyHorizon"), s.at("uGround"),
+                  s.at("uFogColor"),    s.at("uSunDir"), s.at("uSunColor"),   s.at("uFarBlur"),
+                  s.at("uSunSize"),     s.at("uClouds"), s.at("uCloudColor"), s.at("uStars")};
   return prog;
 }
 

@@ -861,8 +861,7 @@ unsigned ProgramCache::load(const std::string& vertex, const std::string& fragme
   return p;
 }
 
-void ProgramCache::store(unsigned program, const std::string& vertex,
-                         const std::string& fragment) {
+void ProgramCache::store(unsigned program, const std::string& vertex, const std::string& fragment) {
   GLint size = 0;
   glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &size);
   if (size <= 0) return;
@@ -882,7 +881,8 @@ void ProgramCache::store(unsigned program, const std::string& vertex,
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return;
-    out.write(data.data(), static_cast<std::streamsize>(sizeof(uint32_t) + static_cast<size_t>(got)));
+    out.write(data.data(),
+              static_cast<std::streamsize>(sizeof(uint32_t) + static_cast<size_t>(got)));
     if (!out) return;
   }
   std::filesystem::rename(part, file, ec);

@@ -22,8 +22,8 @@ struct ShaderBody {
   const char* fragment;
 };
 
-// Every program of the renderer: "mesh", "depth", "sky", "particles", "blur", "dof", "stretch", "fxaa",
-// "ui", "blob".
+// Every program of the renderer: "mesh", "depth", "sky", "particles", "blur", "dof", "stretch",
+// "fxaa", "ui", "blob".
 const std::vector<ShaderBody>& shaderBodies();
 const ShaderBody& shaderBody(std::string_view name);
 

@@ -27,8 +27,7 @@ GameObject& layerOf(engine::Scene& scene, GameObject& body) {
   for (engine::Transform* c : body.transform().children())
     if (c->gameObject().name() == "PatternLayer") return c->gameObject();
   GameObject& layer = scene.createObject("PatternLayer", &body);
-  layer.addComponent<engine::MeshRenderer>().mesh =
-      body.getComponent<engine::MeshRenderer>()->mesh;
+  layer.addComponent<engine::MeshRenderer>().mesh = body.getComponent<engine::MeshRenderer>()->mesh;
   return layer;
 }
 
@@ -84,7 +83,8 @@ TEST(PatternLayer, CoversTheBodyAndNothingElse) {
     const auto bare = render();
     std::vector<bool> onBody(kW * kH);
     int bodyPixels = 0;
-    for (size_t i = 0; i < onBody.size(); ++i) bodyPixels += onBody[i] = differs(bare, without, i, 8);
+    for (size_t i = 0; i < onBody.size(); ++i)
+      bodyPixels += onBody[i] = differs(bare, without, i, 8);
     ASSERT_GT(bodyPixels, kW * kH / 20) << "the body should fill a good part of the view";
 
     // The layer's share of the body by pattern; the thin ones (racing stripes, lightning) only
@@ -92,10 +92,10 @@ TEST(PatternLayer, CoversTheBodyAndNothingElse) {
     const struct {
       const char* pattern;
       double least;
-    } cases[] = {{"stripes", 0.25},  {"checker", 0.25}, {"flames", 0.25}, {"dots", 0.1},
-                 {"racing", 0.05},   {"camo", 0.1},     {"zigzag", 0.25}, {"stars", 0.05},
-                 {"hex", 0.05},      {"waves", 0.25},   {"tiger", 0.1},   {"carbon", 0.25},
-                 {"lightning", 0.03}, {"grid", 0.1},    {"sunburst", 0.25}, {"digital", 0.1}};
+    } cases[] = {{"stripes", 0.25},   {"checker", 0.25}, {"flames", 0.25},   {"dots", 0.1},
+                 {"racing", 0.05},    {"camo", 0.1},     {"zigzag", 0.25},   {"stars", 0.05},
+                 {"hex", 0.05},       {"waves", 0.25},   {"tiger", 0.1},     {"carbon", 0.25},
+                 {"lightning", 0.03}, {"grid", 0.1},     {"sunburst", 0.25}, {"digital", 0.1}};
     for (const auto& c : cases) {
       auto mat = engine::makeMaterial("Pattern", {0.95f, 0.95f, 0.9f, 1}, 0.8f);
       mat->setFloat("_Overlay", 1);
@@ -110,8 +110,8 @@ TEST(PatternLayer, CoversTheBodyAndNothingElse) {
         else
           spilled += differs(worn, bare, i, 24);
       }
-      EXPECT_GE(covered, c.least * bodyPixels) << c.pattern << ": " << covered << " of "
-                                               << bodyPixels;
+      EXPECT_GE(covered, c.least * bodyPixels)
+          << c.pattern << ": " << covered << " of " << bodyPixels;
       EXPECT_LE(spilled, bodyPixels / 100) << c.pattern << " drawn off the body";
     }
     // A layer without a pattern draws nothing.

@@ -24,12 +24,12 @@
 #include "app/desktop/input_map.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
+#include "app/desktop/screenshot.hpp"
 #include "app/desktop/shaders.hpp"
 #include "app/desktop/text.hpp"
 #include "app/desktop/window.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
-#include "app/desktop/screenshot.hpp"
 #include "scenes/showcase.hpp"
 #include "scenes/ui_kit.hpp"
 #include "support/test_game.hpp"
@@ -98,7 +98,8 @@ class ShowcaseRender : public ::testing::Test {
     Vec2 a(1e9f), b(-1e9f);
     for (int i = 0; i < 8; ++i) {
       Vec3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-      Vec3 sp = cam->worldToScreenPoint(Vec3(o->transform().localToWorld() * engine::Vec4(corner, 1)));
+      Vec3 sp =
+          cam->worldToScreenPoint(Vec3(o->transform().localToWorld() * engine::Vec4(corner, 1)));
       a = glm::min(a, Vec2(sp));
       b = glm::max(b, Vec2(sp));
     }
@@ -241,13 +242,14 @@ TEST(DesktopShaders, ProgramsAreKeptAcrossStartsAndABrokenFileIsBuiltAgain) {
       EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
       EXPECT_EQ(cache.loaded(), 1);
       // Another build of the same body is another program.
-      EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, "#define X 1\n",
-                                            &cache),
-                0u);
+      EXPECT_NE(
+          app::desktop::compileProgram(GlslTarget::Desktop330, body, err, "#define X 1\n", &cache),
+          0u);
       EXPECT_EQ(files().size(), 2u);
     }
     // A file that is no program is compiled again and replaced.
-    for (const fs::path& f : files()) std::ofstream(f, std::ios::binary | std::ios::trunc) << "junk";
+    for (const fs::path& f : files())
+      std::ofstream(f, std::ios::binary | std::ios::trunc) << "junk";
     {
       app::desktop::ProgramCache cache(dir);
       EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
@@ -348,7 +350,8 @@ TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
       r.mesh = engine::makeBoxMesh({3, 3, 3});
       r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
       auto& canvas = scenes::ui::canvas(s);
-      cover = scenes::ui::fullPanel(s, canvas, "Cover", {0, 0, 0, 0.5f}).getComponent<engine::Image>();
+      cover =
+          scenes::ui::fullPanel(s, canvas, "Cover", {0, 0, 0, 0.5f}).getComponent<engine::Image>();
     });
     // The canvas's shape, so that a full panel covers the whole window.
     g.engine.screen().width = 128;
