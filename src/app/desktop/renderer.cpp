@@ -448,10 +448,11 @@ bool Renderer::gather(Frame& f) {
   overlay_.clear();
   clear_.clear();
   glows_.clear();
-  // Halos round lamps show most in the dark.
+  // Halos round lamps, only in the dark (by day they would cost fill and show nothing).
   const Vec3 light = f.rs->ambient + f.sunColor;
-  const float dark =
-      std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.2f, 1.0f);
+  const float dark = std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.0f,
+                                1.0f);
+  const bool halos = dark > 0.5f;
   f.eye = f.cam->transform().position();
   f.viewDir = f.cam->transform().forward();
   f.proj = f.cam->projectionMatrix();
@@ -487,8 +488,9 @@ bool Renderer::gather(Frame& f) {
     for (const Vec4& pl : planes)
       if (glm::dot(Vec3(pl), c) + pl.w < -around * glm::length(Vec3(pl))) it.inView = false;
     // A small glowing lamp gets a soft halo round it.
-    if (mat.emissive && it.inView && around < 1.2f && glows_.size() < kMaxGlows) {
-      const float size = std::clamp(around * 5.0f, 0.4f, 3.0f);
+    if (halos && mat.emissive && it.inView && around < 0.6f && it.dist < 80 &&
+        glows_.size() < kMaxGlows) {
+      const float size = std::clamp(around * 4.0f, 0.3f, 1.6f);
       const engine::Vec4& col = mat.color;
       glows_.push_back({c.x, c.y, c.z, col.x, col.y, col.z, 0.55f * dark * alpha, size, 3, 0});
     }

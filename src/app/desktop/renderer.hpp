@@ -105,7 +105,7 @@ class Renderer {
   void setEagerFlush(bool on) { eagerFlush_ = on; }
   static constexpr int kFlushEvery = 8;
   static constexpr int kShadowSize = 1024;
-  static constexpr size_t kMaxGlows = 256;
+  static constexpr size_t kMaxGlows = 96;
 
   // Material flags the shaders take, as the renderer reads them from a material.
   struct Finish {
