@@ -126,8 +126,9 @@ void Renderer::release() {
   glDeleteFramebuffers(1, &heldFbo_);
   glDeleteTextures(1, &heldTex_);
   heldFbo_ = heldTex_ = 0;
-  heldW_ = heldH_ = 0;
-  heldValid_ = false;
+  heldW_ = heldH_ = heldTexW_ = heldTexH_ = 0;
+  heldView_ = 0;
+  heldValid_ = holding_ = false;
   glDeleteFramebuffers(1, &msaaFbo_);
   glDeleteRenderbuffers(1, &msaaColor_);
   glDeleteRenderbuffers(1, &msaaDepth_);
@@ -598,6 +599,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   transparentPass(f);
   particlePass(f, particles);
   postPass(f);
+  keepHeld(f);
   if (f.out) showHeld(scene, w, h);
   glBindVertexArray(0);
   if (frame_ % 300 == 0) releaseIdleMeshes();

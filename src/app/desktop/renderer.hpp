@@ -145,6 +145,7 @@ class Renderer {
 
   bool showHeld(engine::Scene* scene, int w, int h);
   unsigned holdTarget(int w, int h);
+  void keepHeld(const Frame& f);
 
   // ---- one frame ----
   bool gather(Frame& f);
@@ -188,8 +189,10 @@ class Renderer {
   float cover_ = 0;
   const void* coverScene_ = nullptr;
   unsigned heldFbo_ = 0, heldTex_ = 0;
-  int heldW_ = 0, heldH_ = 0;
+  unsigned heldView_ = 0;  // the texture shown again: heldTex_, or the view's own
+  int heldW_ = 0, heldH_ = 0, heldTexW_ = 0, heldTexH_ = 0;
   bool heldValid_ = false;
+  bool holding_ = false;  // this frame takes the hold
   struct Bounds {
     engine::Vec3 lo, hi;
   };

@@ -64,7 +64,7 @@ bool Renderer::showHeld(engine::Scene* scene, int w, int h) {
   bound_ = nullptr;
   glUniform1i(p_->stretchColor, 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, heldTex_);
+  glBindTexture(GL_TEXTURE_2D, heldView_);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glBindVertexArray(0);
@@ -72,16 +72,17 @@ bool Renderer::showHeld(engine::Scene* scene, int w, int h) {
   return true;
 }
 
-// The target this frame's view is drawn into: the held picture when a panel has just come up
-// that lets it be held, else the window (0).
+// The target this frame's view is drawn into when a panel has just come up that lets it be
+// held: a picture of its own, or (0) the window as usual when the view ends in a plain stretch
+// of its own texture, which is then kept as it is (a quarter of the memory of a copy).
 GLuint Renderer::holdTarget(int w, int h) {
-  if (cover_ < kHoldCover || cover_ >= kHideCover || heldValid_ || !need(Optional::Stretch))
-    return 0;
+  holding_ = cover_ >= kHoldCover && cover_ < kHideCover && !heldValid_ && need(Optional::Stretch);
+  if (!holding_ || (renderScale_ < 0.999f && !fxaa_)) return 0;
   if (!heldFbo_) {
     glGenFramebuffers(1, &heldFbo_);
     glGenTextures(1, &heldTex_);
   }
-  if (heldW_ != w || heldH_ != h) {
+  if (heldTexW_ != w || heldTexH_ != h) {
     glBindTexture(GL_TEXTURE_2D, heldTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -89,11 +90,20 @@ GLuint Renderer::holdTarget(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, heldFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, heldTex_, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    heldW_ = w;
-    heldH_ = h;
+    heldTexW_ = w;
+    heldTexH_ = h;
   }
-  heldValid_ = true;
   return heldFbo_;
+}
+
+// After a frame that took the hold: what is shown again from now on.
+void Renderer::keepHeld(const Frame& f) {
+  if (!holding_) return;
+  holding_ = false;
+  heldView_ = f.out ? heldTex_ : f.post ? finalTex_ : sceneColor_;
+  heldValid_ = f.out || f.scaled;
+  heldW_ = f.winW;
+  heldH_ = f.winH;
 }
 
 }  // namespace app::desktop

@@ -366,13 +366,24 @@ TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
     auto seen = frame();
     EXPECT_GT(renderer.drawCalls(), 1);
     EXPECT_GT(centre(seen)[0], 60);
-    // Nearly opaque: drawn once, then the same picture again even when the scene moves on.
+    // Nearly opaque: drawn once, then the same picture again even when the scene moves on;
+    // a reduced view keeps its own picture rather than a copy.
     cover->color.w = 0.85f;
     auto first = frame();
     box->transform().setPosition({0, 0, 50});
     auto held = frame();
     EXPECT_EQ(renderer.drawCalls(), 1);
     EXPECT_EQ(held, first);
+    renderer.setRenderScale(0.5f);
+    cover->color.w = 0.5f;
+    box->transform().setPosition({0, 0, 5});
+    frame();
+    cover->color.w = 0.85f;
+    auto firstReduced = frame();
+    box->transform().setPosition({0, 0, 50});
+    EXPECT_EQ(frame(), firstReduced);
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    renderer.setRenderScale(1);
     // Opaque enough: not drawn at all, the camera's background instead.
     cover->color.w = 0.95f;
     auto hidden = frame();
