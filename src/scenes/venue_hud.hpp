@@ -1,0 +1,42 @@
+#pragma once
+// The venue's screens: the countdown's labels, the names, balance and prize, the driver's
+// gauges and pedals, the gearbox switch and the result panel. The cars and the race's scripts
+// are venue.cpp's; this file only lays out what the player sees and presses, and wires it in.
+#include <vector>
+
+#include "platform/core/scene.hpp"
+
+namespace engine {
+class PlayerDriver;
+}
+
+namespace game {
+class startTimer;
+class fihinish;
+class opeScenee;
+class Pause;
+class buttonSound;
+class RaceRecorder;
+class RaceHud;
+}  // namespace game
+
+namespace scenes {
+
+// The race's scripts that the screens show or call.
+struct RaceScripts {
+  game::startTimer& timer;
+  game::fihinish& finish;
+  game::opeScenee& flow;
+  game::Pause& pause;
+  game::buttonSound& click;
+  game::RaceRecorder& recorder;
+  game::RaceHud& hud;
+  std::vector<engine::PlayerDriver*> drivers;  // every player car's, for the touch pedals
+  engine::GameObject* bomSprit = nullptr;      // hidden by the finish
+  engine::GameObject* marshal = nullptr;       // moved away by the finish
+};
+
+// Builds the race's canvas and sets the scripts' interface fields.
+void buildRaceScreens(engine::Scene& scene, RaceScripts& race);
+
+}  // namespace scenes
