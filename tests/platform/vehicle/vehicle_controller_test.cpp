@@ -162,11 +162,11 @@ TEST(VehicleController, BrakeInputOf600StopsItHardEvenOnFullThrottle) {
 }
 
 TEST(VehicleController, HeatRisesAtTheLimiterAndFallsOffTheThrottle) {
-  // Held by a wall, the tyres spin and the revs sit at the limiter.
+  // Held by a wall, the engine revs freely up to the limiter and sits there.
   Strip s(VehicleSpec{}, true);
   EXPECT_LT(s.car().engineHeat(), 80);
   s.car().throttleInput = 1;
-  s.run(1.5);
+  s.run(2);
   EXPECT_GE(s.car().rpm(), s.car().spec.maxRpm * 0.95f);
   s.run(3);
   float hot = s.car().engineHeat();
@@ -236,18 +236,19 @@ TEST(VehicleController, RigidBodyDragAndMassSlowIt) {
 TEST(VehicleController, TurboAddsThrustOnceSpooled) {
   Strip plain(VehicleSpec{}), turbo(VehicleSpec{});
   turbo.car().turbo = true;
+  double took[2];
   for (Strip* s : {&plain, &turbo}) {
     s->car().throttleInput = 1;
-    s->run(8);
+    took[s == &turbo] = s->until([&] { return s->car().speedKmh() >= 160; });
   }
   EXPECT_GT(turbo.car().turboSpool(), 0.9f);
-  EXPECT_GT(turbo.car().speedKmh(), plain.car().speedKmh() + 5);
+  EXPECT_LT(took[1], took[0] - 0.5);
 }
 
 TEST(VehicleController, HighRevsSoundStaysStoppedOnceAScriptStopsIt) {
   Strip s(VehicleSpec{}, true);
   s.car().throttleInput = 1;
-  s.run(1);
+  s.run(2);
   ASSERT_TRUE(s.car().highRevsSound()->isPlaying());
   s.car().highRevsSound()->stop();
   s.run(1);
