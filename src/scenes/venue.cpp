@@ -7,19 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/Reklam.hpp"
+#include "game/custom/odul.hpp"
 #include "game/menu/Pause.hpp"
 #include "game/menu/opeScenee.hpp"
 #include "game/race/AIcolor.hpp"
 #include "game/race/ChaseCamera.hpp"
 #include "game/race/EffectOnEnable.hpp"
+#include "game/race/GearboxChoice.hpp"
 #include "game/race/RaceHud.hpp"
+#include "game/race/RacePause.hpp"
 #include "game/race/RaceRecorder.hpp"
+#include "game/race/RaceResult.hpp"
+#include "game/race/RaceWatchdog.hpp"
+#include "game/race/ResultAds.hpp"
 #include "game/race/baslaAracec.hpp"
 #include "game/race/buttonSound.hpp"
 #include "game/race/fihinish.hpp"
 #include "game/race/scoreT.hpp"
 #include "game/race/startTimer.hpp"
 #include "game/race/trigger.hpp"
+#include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render.hpp"
@@ -230,20 +238,20 @@ void buildVenue(Scene& s, int venue) {
   const Vec3 playerSpot{-kLaneX, 1, 0}, enemySpot{kLaneX, 1, 0};
   // Over the engine bay of the car that blew, following it as it coasts.
   const Vec3 bay{0, 1.0f, 1.1f}, bonnet{0, 1.3f, 0.9f};
-  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
-         "PlayerLog", bay);
+  GameObject& bomPlayer =
+      effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
+             "PlayerLog", bay);
   effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot, "PlayerLog",
          bonnet);
-  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot, "Enemya",
-         bay);
+  GameObject& bomEnemy = effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion,
+                                enemySpot, "Enemya", bay);
   effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot, "Enemya",
          bonnet);
   GameObject& bomSes = s.createObject("bomSes");
   sound(bomSes, "explosion", engine::AudioClip::Kind::Explosion, 2.5f);
   bomSes.addComponent<game::EffectOnEnable>();
-  GameObject& bomSprit =
-      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot, "PlayerLog",
-             {0, 1.6f, 0.8f});
+  GameObject& bomSprit = effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke,
+                                playerSpot, "PlayerLog", {0, 1.6f, 0.8f});
 
   GameObject& scripts = s.createObject("RaceScripts");
   auto& setup = scripts.addComponent<game::baslaAracec>();
@@ -275,13 +283,41 @@ void buildVenue(Scene& s, int venue) {
   timer.mesale2 = st.torches[1];
   st.treeLights->timer = &timer;
   auto& hud = scripts.addComponent<game::RaceHud>();
+  hud.setup = &setup;
+  hud.countdown = &timer;
+  hud.trackLength = kStripLength;
   auto& fin = st.finishLine->addComponent<game::fihinish>();
   auto& recorder = scripts.addComponent<game::RaceRecorder>();
   recorder.countdown = &timer;
   recorder.trackLength = kStripLength;
   st.liveFinish->recorder = &recorder;
+  auto& watchdog = scripts.addComponent<game::RaceWatchdog>();
+  watchdog.finishLine = &fin;
+  watchdog.playerBlast = &bomPlayer;
+  watchdog.enemyBlast = &bomEnemy;
+  auto& racePause = scripts.addComponent<game::RacePause>();
+  auto& gearbox = scripts.addComponent<game::GearboxChoice>();
+  auto& result = scripts.addComponent<game::RaceResult>();
+  result.recorder = &recorder;
+  result.watchdog = &watchdog;
+  result.finishLine = &fin;
+  result.setup = &setup;
 
-  RaceScripts race{timer, fin, flow, pause, click, recorder, hud, drivers, &bomSprit, st.marshal};
+  // Advertising, for the result screen's interstitial.
+  GameObject& adsObject = s.createObject("RaceAds");
+  GameObject& rewards = s.createObject("RaceRewards", &adsObject);
+  rewards.addComponent<game::odul>();
+  auto& reklam = adsObject.addComponent<game::Reklam>();
+  reklam.odulVerecek = &rewards;
+  engine::ads::AdUnitIds ids = s.ads().configuredAdUnits();
+  if (!ids.rewarded.empty()) reklam.Rewid = ids.rewarded;
+  if (!ids.banner.empty()) reklam.adbanner = ids.banner;
+  if (!ids.interstitial.empty()) reklam.adintersia = ids.interstitial;
+  auto& resultAds = scripts.addComponent<game::ResultAds>();
+  resultAds.reklam = &reklam;
+
+  RaceScripts race{setup,    timer,     fin,    flow,      pause,   click,   recorder,  hud,
+                   watchdog, racePause, result, resultAds, gearbox, drivers, &bomSprit, st.marshal};
   buildRaceScreens(s, race);
 
   GameObject& resultSound = s.createObject("ResultSound");

@@ -1,12 +1,18 @@
 #include "scenes/venue_hud.hpp"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "game/menu/Pause.hpp"
 #include "game/menu/opeScenee.hpp"
+#include "game/race/GearboxChoice.hpp"
 #include "game/race/RaceHud.hpp"
+#include "game/race/RacePause.hpp"
 #include "game/race/RaceRecorder.hpp"
+#include "game/race/RaceResult.hpp"
+#include "game/race/RaceWatchdog.hpp"
+#include "game/race/ResultAds.hpp"
 #include "game/race/buttonSound.hpp"
 #include "game/race/fihinish.hpp"
 #include "game/race/startTimer.hpp"
@@ -16,9 +22,50 @@
 
 namespace scenes {
 
+namespace {
+
 using engine::GameObject;
 using engine::Scene;
+using engine::Vec2;
+using engine::Vec4;
 namespace ui = scenes::ui;
+
+constexpr Vec4 kOpponent{0.35f, 0.65f, 1.0f, 1};
+constexpr Vec4 kTrack{0.02f, 0.02f, 0.03f, 0.9f};
+constexpr float kPlotDots = 80;
+
+// Centre offset of a rect given by its top-left corner in the parent (anchored top left).
+Vec2 tl(float x, float top, float w, float h) {
+  return {x + w / 2, -(top + h / 2)};
+}
+
+// A bar's fill or band: left-aligned in its track, width set by the HUD.
+engine::RectTransform& band(Scene& s, GameObject& track, std::string name, Vec4 color, float h) {
+  GameObject& o = ui::panel(s, track, std::move(name), ui::kLeft, {0, 0}, {0, h}, color, 3);
+  auto* r = o.getComponent<engine::RectTransform>();
+  r->pivot = {0, 0.5f};
+  o.getComponent<engine::Image>()->raycastTarget = false;
+  return *r;
+}
+
+GameObject& plain(Scene& s, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
+                  Vec4 color, float radius = 12) {
+  GameObject& o = ui::panel(s, parent, std::move(name), anchor, pos, size, color, radius);
+  o.getComponent<engine::Image>()->raycastTarget = false;
+  return o;
+}
+
+// A row of the result's table: a dim title on the left, the value on the right.
+engine::Text& row(Scene& s, GameObject& card, const std::string& name, const std::string& title,
+                  int i) {
+  const float top = 14 + 40 * static_cast<float>(i);
+  ui::label(s, card, name + "Title", title, ui::kTopLeft, tl(16, top, 170, 38), {170, 38}, 24,
+            engine::TextAlign::Left, ui::kDim);
+  return ui::label(s, card, name, "-", ui::kTopLeft, tl(186, top, 238, 38), {238, 38}, 24,
+                   engine::TextAlign::Right);
+}
+
+}  // namespace
 
 void buildRaceScreens(Scene& s, RaceScripts& r) {
   GameObject& canvas = ui::canvas(s, "RaceCanvas");
@@ -33,125 +80,240 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
   game::fihinish& fin = r.finish;
   game::opeScenee& flow = r.flow;
   game::Pause& pause = r.pause;
-
-  // Countdown.
-  timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
-  // The last seconds light a stripe under the names; it stays lit for the race.
-  GameObject& gerisayim =
-      ui::panel(s, canvas, "gerisayim", ui::kTop, {0, -151}, {760, 8}, ui::kAccent, 4);
-  timer.gerisayim = &gerisayim;
-  GameObject& vsBar = ui::panel(s, canvas, "vsBar", ui::kTop, {0, -40}, {520, 56}, ui::kPanel);
-  ui::label(s, vsBar, "Go", "GO!", ui::kCenter, {0, 0}, {500, 50}, 36, engine::TextAlign::Center,
-            ui::kGood);
-  timer.vsBar = &vsBar;
-
-  // The names, until the finish.
-  GameObject& isim = ui::panel(s, canvas, "isim", ui::kTop, {0, -110}, {760, 70}, ui::kPanel);
-  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {180, 0}, {320, 56}, 30,
-                                engine::TextAlign::Left);
-  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {80, 56}, 30, engine::TextAlign::Center,
-            ui::kAccent);
-  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-180, 0}, {320, 56}, 30,
-                               engine::TextAlign::Right);
-
-  // Balance and prize in a corner.
-  GameObject& scoreBox =
-      ui::panel(s, canvas, "score", ui::kTopRight, {-130, -40}, {240, 56}, ui::kPanel);
-  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {30, 0}, {36, 36}, ui::kAccent);
-  ui::label(s, scoreBox, "ScoreValue", "0", ui::kCenter, {20, 0}, {180, 50}, 28);
-  GameObject& prizeBox =
-      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, {130, -40}, {240, 56}, ui::kPanel);
-  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {50, 0}, {90, 50}, 22,
-            engine::TextAlign::Left, ui::kDim);
-  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-70, 0},
-                                       {120, 50}, 28, engine::TextAlign::Right);
-
-  // Leaving mid-race (two burnt-out cars never reach the line).
-  ui::button(s, canvas, "QuitRace", "Menu", ui::kTopLeft, {80, -110}, {140, 50},
-             withClick([&pause] { pause.menugit(); }), ui::kPanelLight, 22);
-
-  // Gauges.
   game::RaceHud& hud = r.hud;
-  GameObject& gauges = ui::panel(s, canvas, "Gauges", ui::kBottom, {0, 70}, {420, 110}, ui::kPanel);
-  hud.speed = &ui::label(s, gauges, "HudSpeed", "0 km/h", ui::kTopLeft, {110, -30}, {200, 44}, 34,
-                         engine::TextAlign::Left);
-  hud.gear = &ui::label(s, gauges, "HudGear", "1", ui::kTopRight, {-50, -30}, {80, 44}, 38);
-  hud.rpm = &ui::label(s, gauges, "HudRpm", "", ui::kBottomLeft, {110, 25}, {200, 36}, 22,
-                       engine::TextAlign::Left, ui::kDim);
-  GameObject& heatBar =
-      ui::panel(s, gauges, "HudHeatBar", ui::kBottomRight, {-90, 25}, {150, 34}, ui::kGood, 8);
-  hud.heatBar = heatBar.getComponent<engine::Image>();
-  hud.heat = &ui::label(s, heatBar, "HudHeat", "Heat", ui::kCenter, {0, 0}, {150, 34}, 20);
-  hud.nitrous = &ui::label(s, canvas, "HudNitro", "", ui::kBottom, {0, 150}, {240, 36}, 24,
-                           engine::TextAlign::Center, ui::kAccent);
 
-  // Touch pedals, held down with a finger.
-  GameObject& pedals = ui::group(s, canvas, "Pedals", ui::kCenter, {0, 0}, {1280, 720});
-  GameObject& brake =
-      ui::panel(s, pedals, "BrakePedal", ui::kBottomLeft, {110, 110}, {160, 160}, ui::kBad, 80);
+  // ---- the top row: way out, prize, names, balance ----
+  ui::button(s, canvas, "RaceMenu", "Menu", ui::kTopLeft, tl(24, 24, 120, 88), {120, 88},
+             withClick([&p = r.racePause] { p.open(); }), ui::kPanelLight, 24);
+  GameObject& prizeBox =
+      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, tl(164, 24, 220, 72), {220, 72}, ui::kPanel);
+  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {54, 0}, {84, 50}, 24,
+            engine::TextAlign::Left, ui::kDim);
+  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-66, 0},
+                                       {116, 50}, 28, engine::TextAlign::Right);
+  GameObject& isim =
+      ui::panel(s, canvas, "isim", ui::kTopLeft, tl(404, 24, 472, 72), {472, 72}, ui::kPanel);
+  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {110, 0}, {196, 56}, 26,
+                                engine::TextAlign::Left);
+  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {56, 56}, 28, engine::TextAlign::Center,
+            ui::kAccent);
+  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-110, 0}, {196, 56}, 26,
+                               engine::TextAlign::Right);
+  // The last seconds light a stripe under the names; it stays lit for the race.
+  timer.gerisayim =
+      &plain(s, canvas, "gerisayim", ui::kTopLeft, tl(404, 100, 472, 6), {472, 6}, ui::kAccent, 3);
+  GameObject& scoreBox =
+      ui::panel(s, canvas, "score", ui::kTopLeft, tl(1036, 24, 220, 72), {220, 72}, ui::kPanel);
+  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {34, 0}, {36, 36}, ui::kAccent);
+  ui::label(s, scoreBox, "ScoreValue", "0", ui::kRight, {-80, 0}, {140, 50}, 28,
+            engine::TextAlign::Right);
+  auto& gearbox =
+      ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopLeft, tl(936, 116, 320, 88),
+                 {320, 88}, withClick([&g = r.gearbox] { g.toggle(); }), ui::kPanelLight, 24);
+  r.gearbox.caption = ui::caption(gearbox);
+
+  // The race's progress, both cars towards the flag, from the green light on.
+  GameObject& vsBar =
+      plain(s, canvas, "vsBar", ui::kTopLeft, tl(404, 112, 472, 30), {472, 30}, ui::kPanel, 8);
+  timer.vsBar = &vsBar;
+  hud.progressWidth = 472 - 40;
+  plain(s, vsBar, "VsFlag", ui::kRight, {-12, 0}, {12, 22}, ui::kText, 2);
+  for (int car = 0; car < 2; ++car) {
+    GameObject& m = plain(s, vsBar, car ? "VsOpponent" : "VsPlayer", ui::kLeft,
+                          {14, car ? -6.0f : 6.0f}, {18, 12}, car ? kOpponent : ui::kAccent, 6);
+    auto* rt = m.getComponent<engine::RectTransform>();
+    rt->pivot = {0, 0.5f};
+    (car ? hud.opponentMarker : hud.playerMarker) = rt;
+  }
+
+  // ---- countdown ----
+  timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 100}, {300, 160}, 140);
+  GameObject& lights = ui::fill(s, canvas, "StartLights");
+  hud.startLights = &lights;
+  GameObject& tree =
+      plain(s, lights, "StartTreeHud", ui::kTopLeft, tl(24, 180, 88, 296), {88, 296}, ui::kPanel);
+  for (int i = 0; i < 4; ++i) {
+    GameObject& bulb =
+        plain(s, tree, "StartLamp" + std::to_string(i + 1), ui::kTop,
+              {0, -44 - 70 * static_cast<float>(i)}, {60, 60}, {0.16f, 0.16f, 0.18f, 1}, 30);
+    hud.lights[static_cast<size_t>(i)] = bulb.getComponent<engine::Image>();
+  }
+
+  // ---- gauges ----
+  GameObject& gauges = ui::panel(s, canvas, "Gauges", ui::kTopLeft, tl(400, 516, 480, 180),
+                                 {480, 180}, ui::kPanel, 16);
+  gauges.getComponent<engine::Image>()->raycastTarget = false;
+  hud.shiftLight =
+      plain(s, gauges, "HudShiftLight", ui::kTopLeft, tl(12, 12, 36, 36), {36, 36}, ui::kPanel, 18)
+          .getComponent<engine::Image>();
+  GameObject& revBar =
+      plain(s, gauges, "HudRevBar", ui::kTopLeft, tl(60, 16, 400, 28), {400, 28}, kTrack, 6);
+  hud.barWidth = 400;
+  hud.revFill = &band(s, revBar, "HudRevFill", ui::kAccent, 22);
+  // The best launch revs, over the fill while the car waits at the line.
+  hud.launchZone = &band(s, revBar, "HudLaunchZone", {0.3f, 1.0f, 0.4f, 0.55f}, 28);
+  GameObject& mark = plain(s, revBar, "HudShiftMark", ui::kLeft, {0, 0}, {4, 36}, ui::kText, 1);
+  hud.shiftMark = mark.getComponent<engine::RectTransform>();
+  hud.speed = &ui::label(s, gauges, "HudSpeed", "0", ui::kTopLeft, tl(12, 54, 170, 68), {170, 68},
+                         56, engine::TextAlign::Right);
+  hud.speed->bold = true;
+  ui::label(s, gauges, "HudSpeedUnit", "km/h", ui::kTopLeft, tl(188, 78, 72, 36), {72, 36}, 24,
+            engine::TextAlign::Left, ui::kDim);
+  GameObject& gearBox = plain(s, gauges, "HudGearBox", ui::kTopLeft, tl(270, 54, 72, 68), {72, 68},
+                              ui::kPanelLight, 10);
+  hud.gear = &ui::label(s, gearBox, "HudGear", "1", ui::kCenter, {0, 0}, {72, 68}, 56);
+  hud.gear->bold = true;
+  hud.rpm = &ui::label(s, gauges, "HudRpm", "", ui::kTopLeft, tl(348, 78, 120, 36), {120, 36}, 24,
+                       engine::TextAlign::Right, ui::kDim);
+  hud.heat = &ui::label(s, gauges, "HudHeat", "Heat", ui::kTopLeft, tl(12, 132, 118, 36), {118, 36},
+                        24, engine::TextAlign::Left);
+  GameObject& heatBar =
+      plain(s, gauges, "HudHeatBar", ui::kTopLeft, tl(132, 138, 200, 24), {200, 24}, kTrack, 6);
+  hud.heatBarWidth = 200;
+  hud.heatFill = &band(s, heatBar, "HudHeatFill", ui::kGood, 18);
+  hud.heatDanger = &band(s, heatBar, "HudHeatDanger", {0.9f, 0.1f, 0.1f, 0.45f}, 24);
+  GameObject& nitro =
+      ui::group(s, gauges, "HudNitroGroup", ui::kTopLeft, tl(342, 132, 126, 36), {126, 36});
+  hud.nitroGroup = &nitro;
+  hud.nitrous = &ui::label(s, nitro, "HudNitro", "N2O", ui::kLeft, {32, 0}, {64, 36}, 24,
+                           engine::TextAlign::Left, ui::kAccent);
+  GameObject& nitroBar = plain(s, nitro, "HudNitroBar", ui::kRight, {-31, 0}, {62, 24}, kTrack, 6);
+  hud.nitroBarWidth = 62;
+  hud.nitroFill = &band(s, nitroBar, "HudNitroFill", ui::kAccent, 18);
+
+  // Messages of a moment, over the road.
+  hud.launchRating = &ui::label(s, canvas, "HudLaunch", "", ui::kCenter, {0, -10}, {600, 56}, 40,
+                                engine::TextAlign::Center, ui::kGood);
+  hud.launchRating->bold = true;
+  hud.shiftRating = &ui::label(s, canvas, "HudShiftRating", "", ui::kCenter, {0, -70}, {600, 56},
+                               36, engine::TextAlign::Center, ui::kGood);
+  hud.shiftRating->bold = true;
+  GameObject& blown = ui::label(s, canvas, "HudBlown", "Engine blown!", ui::kCenter, {0, 60},
+                                {700, 70}, 52, engine::TextAlign::Center, ui::kBad)
+                          .gameObject();
+  blown.getComponent<engine::Text>()->bold = true;
+  r.watchdog.blownNotice = &blown;
+
+  // ---- touch pedals, held down with a finger ----
+  GameObject& pedals = ui::fill(s, canvas, "Pedals");
+  GameObject& brake = ui::panel(s, pedals, "BrakePedal", ui::kTopLeft, tl(24, 536, 160, 160),
+                                {160, 160}, ui::kBad, 80);
   ui::label(s, brake, "BrakePedalText", "BRAKE", ui::kCenter, {0, 0}, {150, 40}, 26);
-  GameObject& gas =
-      ui::panel(s, pedals, "GasPedal", ui::kBottomRight, {-110, 110}, {160, 160}, ui::kGood, 80);
+  GameObject& gas = ui::panel(s, pedals, "GasPedal", ui::kTopLeft, tl(1096, 536, 160, 160),
+                              {160, 160}, ui::kGood, 80);
   ui::label(s, gas, "GasPedalText", "GAS", ui::kCenter, {0, 0}, {150, 40}, 26);
-  GameObject& nitro = ui::panel(s, pedals, "NitrousPedal", ui::kBottomRight, {-290, 90}, {120, 120},
-                                ui::kAccent, 60);
-  ui::label(s, nitro, "NitrousPedalText", "N2O", ui::kCenter, {0, 0}, {110, 40}, 24);
+  GameObject& nitroPedal = ui::panel(s, pedals, "NitrousPedal", ui::kTopLeft,
+                                     tl(940, 566, 120, 120), {120, 120}, ui::kAccent, 60);
+  ui::label(s, nitroPedal, "NitrousPedalText", "N2O", ui::kCenter, {0, 0}, {110, 40}, 24);
   for (engine::PlayerDriver* d : r.drivers) {
     d->gasPedal = &gas;
     d->brakePedal = &brake;
-    d->nitrousPedal = &nitro;
+    d->nitrousPedal = &nitroPedal;
   }
-  ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopRight, {-130, -110}, {240, 50},
-             withClick([&s] {
-               GameObject* car = s.findWithTag("PlayerLog");
-               auto* d = car ? car->getComponent<engine::PlayerDriver>() : nullptr;
-               if (!d) return;
-               d->manualGearbox = !d->manualGearbox;
-               if (auto* t = ui::caption(*s.find("GearboxToggle")->getComponent<engine::Button>()))
-                 t->text = d->manualGearbox ? "Gearbox: manual (E/Q)" : "Gearbox: auto";
-             }),
-             ui::kPanelLight, 22);
 
-  // The result, shown by the finish.
-  GameObject& finish = ui::fullPanel(s, canvas, "finish", {0.02f, 0.03f, 0.05f, 0.85f});
+  // ---- the result, shown by the finish (or by the watchdog when nobody can finish) ----
+  GameObject& finish = ui::fullPanel(s, canvas, "finish", {0.02f, 0.03f, 0.05f, 0.96f});
   fin.finish = &finish;
-  fin.kazandin = &ui::label(s, finish, "kazandin", "You win!", ui::kTop, {0, -90}, {800, 100}, 72,
-                            engine::TextAlign::Center, ui::kGood)
-                      .gameObject();
-  fin.kaybettin = &ui::label(s, finish, "kaybettin", "You lose", ui::kTop, {0, -90}, {800, 100}, 72,
-                             engine::TextAlign::Center, ui::kBad)
-                       .gameObject();
-  fin.kazandin->setActive(false);
-  fin.kaybettin->setActive(false);
-  GameObject& money =
-      ui::panel(s, finish, "ResultMoney", ui::kCenter, {-300, 40}, {420, 200}, ui::kPanelLight);
-  fin.priceCount = &prizeValue;
-  ui::icon(s, money, "ResultCoin", "coin", ui::kCenter, {-140, 0}, {48, 48}, ui::kAccent);
-  ui::label(s, money, "ResultScoreTitle", "Coins", ui::kTop, {0, -35}, {300, 40}, 24,
+  r.watchdog.resultPanel = &finish;
+  r.result.resultPanel = &finish;
+  r.recorder.resultPanel = &finish;
+  r.racePause.resultPanel = &finish;
+  auto title = [&](const char* name, const char* text, Vec4 color, float size) {
+    GameObject& o = ui::label(s, finish, name, text, ui::kTopLeft, tl(140, 24, 1000, 80),
+                              {1000, 80}, size, engine::TextAlign::Center, color)
+                        .gameObject();
+    o.getComponent<engine::Text>()->bold = true;
+    o.setActive(false);
+    return &o;
+  };
+  fin.kazandin = title("kazandin", "You win!", ui::kGood, 64);
+  fin.kaybettin = title("kaybettin", "You lose", ui::kBad, 64);
+  r.watchdog.noContest = title("NoContest", "Both engines blown: no winner", ui::kAccent, 48);
+  r.result.best = &ui::label(s, finish, "ResultBest", "", ui::kTopLeft, tl(140, 104, 1000, 44),
+                             {1000, 44}, 28, engine::TextAlign::Center, ui::kAccent);
+
+  GameObject& money = ui::panel(s, finish, "ResultMoney", ui::kTopLeft, tl(24, 160, 340, 420),
+                                {340, 420}, ui::kPanelLight);
+  ui::label(s, money, "ResultPrizeTitle", "Prize", ui::kTop, {0, -42}, {300, 40}, 24,
             engine::TextAlign::Center, ui::kDim);
-  fin.scoreText = &ui::label(s, money, "scoreText", "0", ui::kCenter, {20, -10}, {260, 60}, 44);
-  GameObject& figures =
-      ui::panel(s, finish, "ResultFigures", ui::kCenter, {250, 40}, {520, 300}, ui::kPanelLight);
-  game::RaceRecorder& recorder = r.recorder;
-  recorder.resultPanel = &finish;
-  recorder.figuresText = &ui::label(s, figures, "FiguresText", "", ui::kCenter, {0, 0}, {480, 280},
-                                    22, engine::TextAlign::Left);
-  ui::button(s, finish, "Restart", "Race again", ui::kBottom, {-300, 90}, {260, 70},
-             withClick([&flow] { flow.resStart(); }));
-  ui::button(s, finish, "NewOpponent", "New opponent", ui::kBottom, {0, 90}, {260, 70},
-             withClick([&fin, &flow] {
+  r.result.prize = &ui::label(s, money, "ResultPrize", "", ui::kTop, {0, -96}, {300, 60}, 44);
+  ui::label(s, money, "ResultScoreTitle", "Coins", ui::kTop, {0, -190}, {300, 40}, 24,
+            engine::TextAlign::Center, ui::kDim);
+  ui::icon(s, money, "ResultCoin", "coin", ui::kTop, {-120, -244}, {44, 44}, ui::kAccent);
+  fin.scoreText = &ui::label(s, money, "scoreText", "0", ui::kTop, {24, -244}, {240, 60}, 44);
+  fin.priceCount = &prizeValue;
+
+  GameObject& figures = ui::panel(s, finish, "ResultFigures", ui::kTopLeft, tl(384, 160, 440, 420),
+                                  {440, 420}, ui::kPanelLight);
+  game::RaceResult& res = r.result;
+  res.playerTime = &row(s, figures, "ResultPlayerTime", "You", 0);
+  res.opponentTime = &row(s, figures, "ResultOpponentTime", "Opponent", 1);
+  res.margin = &row(s, figures, "ResultMargin", "Margin", 2);
+  res.reaction = &row(s, figures, "ResultReaction", "Reaction", 3);
+  res.launch = &row(s, figures, "ResultLaunch", "Launch", 4);
+  res.zeroTo100 = &row(s, figures, "ResultZeroTo100", "0-100 km/h", 5);
+  res.distanceTime = &row(s, figures, "ResultDistance", "400 m", 6);
+  res.distanceTitle = figures.scene().findAny("ResultDistanceTitle")->getComponent<engine::Text>();
+  res.trapSpeed = &row(s, figures, "ResultTrapSpeed", "Trap speed", 7);
+  res.topSpeed = &row(s, figures, "ResultTopSpeed", "Top speed", 8);
+  res.peakHeat = &row(s, figures, "ResultPeakHeat", "Peak heat", 9);
+
+  GameObject& plot = ui::panel(s, finish, "ResultPlot", ui::kTopLeft, tl(844, 160, 412, 420),
+                               {412, 420}, ui::kPanelLight);
+  ui::label(s, plot, "ResultPlotTitle", "Speed", ui::kTopLeft, tl(16, 12, 110, 36), {110, 36}, 24,
+            engine::TextAlign::Left);
+  ui::label(s, plot, "ResultPlotYou", "You", ui::kTopLeft, tl(160, 12, 70, 36), {70, 36}, 24,
+            engine::TextAlign::Right, ui::kAccent);
+  ui::label(s, plot, "ResultPlotThem", "Opponent", ui::kTopLeft, tl(240, 12, 156, 36), {156, 36},
+            24, engine::TextAlign::Right, kOpponent);
+  GameObject& area =
+      plain(s, plot, "ResultPlotArea", ui::kTopLeft, tl(16, 56, 380, 300), {380, 300}, kTrack, 6);
+  res.plotWidth = 380;
+  res.plotHeight = 300;
+  for (int i = 0; i < static_cast<int>(kPlotDots); ++i)
+    for (int car = 0; car < 2; ++car) {
+      GameObject& dot = plain(s, area, (car ? "PlotOpponent" : "PlotPlayer") + std::to_string(i),
+                              ui::kBottomLeft, {0, 0}, {5, 5}, car ? kOpponent : ui::kAccent, 2);
+      (car ? res.opponentPlot : res.playerPlot)
+          .push_back(dot.getComponent<engine::RectTransform>());
+    }
+  res.plotScale = &ui::label(s, area, "ResultPlotScale", "", ui::kTopLeft, tl(8, 4, 140, 32),
+                             {140, 32}, 24, engine::TextAlign::Left, ui::kDim);
+  ui::label(s, plot, "ResultPlotStart", "0 s", ui::kTopLeft, tl(16, 362, 80, 36), {80, 36}, 24,
+            engine::TextAlign::Left, ui::kDim);
+  res.plotTime = &ui::label(s, plot, "ResultPlotTime", "", ui::kTopLeft, tl(276, 362, 120, 36),
+                            {120, 36}, 24, engine::TextAlign::Right, ui::kDim);
+
+  game::ResultAds& leave = r.resultAds;
+  ui::button(s, finish, "Restart", "Race again", ui::kTopLeft, tl(180, 604, 280, 88), {280, 88},
+             withClick([&leave, &flow] { leave.leave([&flow] { flow.resStart(); }); }));
+  ui::button(s, finish, "NewOpponent", "New opponent", ui::kTopLeft, tl(500, 604, 280, 88),
+             {280, 88}, withClick([&fin, &flow] {
                fin.adambul();
                flow.resStart();
              }),
              ui::kPanelLight);
-  ui::button(s, finish, "BackToMenu", "Menu", ui::kBottom, {300, 90}, {260, 70},
-             withClick([&pause] { pause.menugit(); }), ui::kPanelLight);
+  auto& back = ui::button(
+      s, finish, "BackToMenu", "Menu", ui::kTopLeft, tl(820, 604, 280, 88), {280, 88},
+      withClick([&leave, &pause] { leave.leave([&pause] { pause.menugit(); }); }), ui::kPanelLight);
+  r.racePause.resultBack = [&back] { back.click(); };
   fin.pleasewait =
       &ui::label(s, canvas, "pleasewait", "Please wait...", ui::kCenter, {0, -200}, {500, 60}, 34)
            .gameObject();
   fin.isim = &isim;
   fin.kontroller = r.marshal;
   fin.bomSprit = r.bomSprit;
+
+  // ---- pause, above everything ----
+  GameObject& paused = ui::fullPanel(s, canvas, "PausePanel", {0.02f, 0.03f, 0.05f, 0.82f});
+  r.racePause.panel = &paused;
+  ui::label(s, paused, "PauseTitle", "Paused", ui::kTop, {0, -190}, {600, 80}, 64);
+  ui::button(s, paused, "PauseResume", "Resume", ui::kTop, {0, -314}, {360, 88},
+             withClick([&p = r.racePause] { p.resume(); }));
+  ui::button(s, paused, "PauseRestart", "Restart", ui::kTop, {0, -422}, {360, 88},
+             withClick([&flow] { flow.resStart(); }), ui::kPanelLight);
+  ui::button(s, paused, "PauseMenu", "Menu", ui::kTop, {0, -530}, {360, 88},
+             withClick([&pause] { pause.menugit(); }), ui::kPanelLight);
 }
 
 }  // namespace scenes

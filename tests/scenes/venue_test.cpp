@@ -120,8 +120,13 @@ TEST(VenueRace, EveryVenueRunsARaceToItsResult) {
     EXPECT_NE(g.object("kazandin").activeInHierarchy(), g.object("kaybettin").activeInHierarchy());
     EXPECT_EQ(g.object("enemyText").getComponent<engine::Text>()->text, "Deniz");
     EXPECT_EQ(g.object("kontroller").transform().position(), engine::Vec3(-100, -100, -100));
-    const std::string figures = g.object("FiguresText").getComponent<engine::Text>()->text;
-    EXPECT_NE(figures.find("0-100 km/h"), std::string::npos) << venue;
+    // The result's table is filled in: the winner's time at least, and the player's 0-100.
+    auto text = [&](const char* name) { return g.object(name).getComponent<engine::Text>()->text; };
+    EXPECT_NE(text("ResultZeroTo100"), "-") << venue;
+    EXPECT_NE(text(g.object("kazandin").activeInHierarchy() ? "ResultPlayerTime"
+                                                            : "ResultOpponentTime"),
+              "did not finish")
+        << venue;
     if (g.object("kazandin").activeInHierarchy()) {
       EXPECT_EQ(g.engine.store().getFloat(keys::scor), 300);
     }

@@ -12,7 +12,8 @@ std::string best(std::string_view venue, int vehicle) {
 
 const std::vector<keys::KeyInfo>& registry() {
   static const std::vector<keys::KeyInfo> list{
-      {std::string(gearbox), engine::PrefType::Int, "gearbox of the race: 1 manual, else automatic"},
+      {std::string(gearbox), engine::PrefType::Int,
+       "gearbox of the race: 1 manual, else automatic"},
       {std::string(racesRun), engine::PrefType::Int, "races that reached a result"},
       {std::string(adAskedAt), engine::PrefType::Int,
        "race count at which the result screen last asked for an interstitial"},

@@ -78,13 +78,13 @@ float bestShiftRpm(const VehicleSpec& s, int gear);
 enum class LaunchKind { None, Bog, Good, Best, Wheelspin };
 
 struct LaunchModel {
-  float bogBelow = 0.50f;   // of the limiter: the engine bogs down below this
-  float bestFrom = 0.70f;   // the best launch lies in [bestFrom, bestTo]
+  float bogBelow = 0.50f;  // of the limiter: the engine bogs down below this
+  float bestFrom = 0.70f;  // the best launch lies in [bestFrom, bestTo]
   float bestTo = 0.90f;
-  float spinFrom = 0.97f;   // at the limiter the tyres light up
-  float revUpTime = 1.2f;   // s from idle to the limiter, free and flat out
-  float revDownTime = 1.5f; // s from the limiter back to idle, off the throttle
-  float effectTime = 0.8f;  // s the launch's effect lasts
+  float spinFrom = 0.97f;    // at the limiter the tyres light up
+  float revUpTime = 1.2f;    // s from idle to the limiter, free and flat out
+  float revDownTime = 1.5f;  // s from the limiter back to idle, off the throttle
+  float effectTime = 0.8f;   // s the launch's effect lasts
   // Share of the drive at the tyres during the effect.
   float goodDrive = 0.88f;
   float bogDrive = 0.50f;

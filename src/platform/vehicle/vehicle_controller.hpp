@@ -127,10 +127,10 @@ class VehicleController : public Script {
   float throttle_ = 0;
   float offset_ = 0;
   float drive_ = 0;
-  bool pushed_ = false;     // drive force was applied last step
+  bool pushed_ = false;  // drive force was applied last step
   bool atRest_ = true;
-  float launchRpm_ = 0;     // revs the slipping clutch holds while the launch lasts
-  float launchTimer_ = 0;   // s left of the launch's effect
+  float launchRpm_ = 0;    // revs the slipping clutch holds while the launch lasts
+  float launchTimer_ = 0;  // s left of the launch's effect
   Launch launch_;
   Upshift upshift_;
   bool screaming_ = false;  // revs in the high-revs zone, for the sound's rising edge
