@@ -85,28 +85,29 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
   // ---- the top row: way out, prize, names, balance ----
   ui::button(s, canvas, "RaceMenu", "Menu", ui::kTopLeft, tl(24, 24, 120, 88), {120, 88},
              withClick([&p = r.racePause] { p.open(); }), ui::kPanelLight, 24);
-  GameObject& prizeBox =
-      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, tl(164, 24, 220, 72), {220, 72}, ui::kPanel);
-  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {54, 0}, {84, 50}, 24,
-            engine::TextAlign::Left, ui::kDim);
-  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-66, 0},
-                                       {116, 50}, 28, engine::TextAlign::Right);
   GameObject& isim =
-      ui::panel(s, canvas, "isim", ui::kTopLeft, tl(404, 24, 472, 72), {472, 72}, ui::kPanel);
-  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {110, 0}, {196, 56}, 26,
+      ui::panel(s, canvas, "isim", ui::kTopLeft, tl(164, 24, 712, 72), {712, 72}, ui::kPanel);
+  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {166, 0}, {300, 56}, 26,
                                 engine::TextAlign::Left);
   ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {56, 56}, 28, engine::TextAlign::Center,
             ui::kAccent);
-  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-110, 0}, {196, 56}, 26,
+  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-166, 0}, {300, 56}, 26,
                                engine::TextAlign::Right);
   // The last seconds light a stripe under the names; it stays lit for the race.
   timer.gerisayim =
-      &plain(s, canvas, "gerisayim", ui::kTopLeft, tl(404, 100, 472, 6), {472, 6}, ui::kAccent, 3);
+      &plain(s, canvas, "gerisayim", ui::kTopLeft, tl(164, 100, 712, 6), {712, 6}, ui::kAccent, 3);
+  GameObject& prizeBox =
+      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, tl(896, 24, 170, 72), {170, 72}, ui::kPanel);
+  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {42, 0}, {68, 50}, 24,
+            engine::TextAlign::Left, ui::kDim);
+  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-46, 0},
+                                       {80, 50}, 28, engine::TextAlign::Right);
+  // The balance's label comes first under "score": the balance script shows it there.
   GameObject& scoreBox =
-      ui::panel(s, canvas, "score", ui::kTopLeft, tl(1036, 24, 220, 72), {220, 72}, ui::kPanel);
-  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {34, 0}, {36, 36}, ui::kAccent);
-  ui::label(s, scoreBox, "ScoreValue", "0", ui::kRight, {-80, 0}, {140, 50}, 28,
+      ui::panel(s, canvas, "score", ui::kTopLeft, tl(1086, 24, 170, 72), {170, 72}, ui::kPanel);
+  ui::label(s, scoreBox, "ScoreValue", "0", ui::kRight, {-56, 0}, {100, 50}, 28,
             engine::TextAlign::Right);
+  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {28, 0}, {32, 32}, ui::kAccent);
   auto& gearbox =
       ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopLeft, tl(936, 116, 320, 88),
                  {320, 88}, withClick([&g = r.gearbox] { g.toggle(); }), ui::kPanelLight, 24);
@@ -114,9 +115,9 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
 
   // The race's progress, both cars towards the flag, from the green light on.
   GameObject& vsBar =
-      plain(s, canvas, "vsBar", ui::kTopLeft, tl(404, 112, 472, 30), {472, 30}, ui::kPanel, 8);
+      plain(s, canvas, "vsBar", ui::kTopLeft, tl(164, 112, 712, 30), {712, 30}, ui::kPanel, 8);
   timer.vsBar = &vsBar;
-  hud.progressWidth = 472 - 40;
+  hud.progressWidth = 712 - 40;
   plain(s, vsBar, "VsFlag", ui::kRight, {-12, 0}, {12, 22}, ui::kText, 2);
   for (int car = 0; car < 2; ++car) {
     GameObject& m = plain(s, vsBar, car ? "VsOpponent" : "VsPlayer", ui::kLeft,

@@ -199,3 +199,22 @@ TEST(VenueAds, InterstitialAfterEveryThirdRaceFromTheResultOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VenuePedals, AnswerTheFingerOnlyWhereNothingLiesOverThem) {
+  VenueGame g;
+  g.open("v1");
+  engine::CanvasRect r = g.object("GasPedal").getComponent<engine::RectTransform>()->rect();
+  g.engine.input().pointerMove(engine::UiSystem::canvasToScreen(r.center(), g.engine.screen()));
+  g.engine.input().pointerButton(0, true);
+  g.frames(3);
+  EXPECT_TRUE(g.driver().gasHeld());
+  // The result panel over the pedals takes the finger.
+  g.object("finish").setActive(true);
+  g.frames(3);
+  EXPECT_FALSE(g.driver().gasHeld());
+  g.engine.input().pointerButton(0, false);
+}
+
+}  // namespace

@@ -122,3 +122,27 @@ struct TempDir {
 };
 
 }  // namespace venue_support
+
+namespace venue_support {
+
+// Every screen of a venue a player meets, in turn: the countdown with its lights, the race
+// with its gauges, the pause panel, and the result after a race.
+template <class Visit>
+void eachScreen(const std::string& venue, Visit visit) {
+  VenueGame g(5);
+  g.engine.store().setInt("Uprages2", 1);  // nitrous fitted: its gauge shows
+  g.engine.store().setString("RandomName", "Konstantinos");
+  g.open(venue);
+  g.frames(60 * 8);
+  visit(g, "countdown");
+  g.raceToResult(9.0, 11.5);
+  g.engine.input().key(engine::Key::Up, true);
+  visit(g, "race");
+  g.press(engine::Key::Escape);
+  visit(g, "pause");
+  g.press(engine::Key::Escape);
+  g.raceToResult(0);
+  visit(g, "result");
+}
+
+}  // namespace venue_support
