@@ -87,11 +87,12 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
              withClick([&p = r.racePause] { p.open(); }), ui::kPanelLight, 24);
   GameObject& isim =
       ui::panel(s, canvas, "isim", ui::kTopLeft, tl(164, 24, 712, 72), {712, 72}, ui::kPanel);
-  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {166, 0}, {300, 56}, 26,
-                                engine::TextAlign::Left);
-  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {56, 56}, 28, engine::TextAlign::Center,
+  // The names in the upper part; the race's progress runs along the bottom edge.
+  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {166, 8}, {300, 48},
+                                26, engine::TextAlign::Left);
+  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 8}, {56, 48}, 28, engine::TextAlign::Center,
             ui::kAccent);
-  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-166, 0}, {300, 56}, 26,
+  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-166, 8}, {300, 48}, 26,
                                engine::TextAlign::Right);
   // The last seconds light a stripe under the names; it stays lit for the race.
   timer.gerisayim =
@@ -113,15 +114,16 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
                  {320, 88}, withClick([&g = r.gearbox] { g.toggle(); }), ui::kPanelLight, 24);
   r.gearbox.caption = ui::caption(gearbox);
 
-  // The race's progress, both cars towards the flag, from the green light on.
+  // The race's progress along the names' lower edge, both cars towards the flag, from the green
+  // light on; clear of the start tree over the road.
   GameObject& vsBar =
-      plain(s, canvas, "vsBar", ui::kTopLeft, tl(164, 112, 712, 30), {712, 30}, ui::kPanel, 8);
+      plain(s, canvas, "vsBar", ui::kTopLeft, tl(176, 78, 688, 14), {688, 14}, kTrack, 7);
   timer.vsBar = &vsBar;
-  hud.progressWidth = 712 - 40;
-  plain(s, vsBar, "VsFlag", ui::kRight, {-12, 0}, {12, 22}, ui::kText, 2);
+  hud.progressWidth = 688 - 30;
+  plain(s, vsBar, "VsFlag", ui::kRight, {-5, 0}, {6, 14}, ui::kText, 1);
   for (int car = 0; car < 2; ++car) {
-    GameObject& m = plain(s, vsBar, car ? "VsOpponent" : "VsPlayer", ui::kLeft,
-                          {14, car ? -6.0f : 6.0f}, {18, 12}, car ? kOpponent : ui::kAccent, 6);
+    GameObject& m = plain(s, vsBar, car ? "VsOpponent" : "VsPlayer", ui::kLeft, {4, 0},
+                          {12, car ? 6.0f : 12.0f}, car ? kOpponent : ui::kAccent, 3);
     auto* rt = m.getComponent<engine::RectTransform>();
     rt->pivot = {0, 0.5f};
     (car ? hud.opponentMarker : hud.playerMarker) = rt;

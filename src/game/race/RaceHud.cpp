@@ -105,7 +105,10 @@ void RaceHud::update() {
   at(shiftMark, barWidth, best / limiter);
   if (shiftMark) shiftMark->gameObject().setActive(!top);
   if (shiftLight) shiftLight->color = !top && c->rpm() >= best ? kShift : kOff;
-  const bool atLine = c->atRest() && c->lastLaunch().count == 0;
+  // Creeping up to the barrier counts as a move off too; only one after the green is the start.
+  if (greenLaunches_ < 0 && countdown && countdown->ended()) greenLaunches_ = c->lastLaunch().count;
+  const bool atLine =
+      c->atRest() && (greenLaunches_ < 0 || c->lastLaunch().count == greenLaunches_);
   if (launchZone) {
     launchZone->gameObject().setActive(atLine);
     launchZone->anchoredPosition.x = barWidth * c->launchModel.bestFrom;
@@ -137,7 +140,7 @@ void RaceHud::update() {
   }
 
   // How the car got away, once it has.
-  if (!launchDone_ && countdown && countdown->ended() && c->lastLaunch().count > 0) {
+  if (!launchDone_ && greenLaunches_ >= 0 && c->lastLaunch().count > greenLaunches_) {
     launchDone_ = true;
     if (launchRating) {
       switch (c->lastLaunch().kind) {

@@ -72,6 +72,7 @@ class RaceHud : public engine::Script {
   int shifts_ = -1;
   float launchShown_ = -1, shiftShown_ = -1;
   bool launchDone_ = false;
+  int greenLaunches_ = -1;  // moves off before the green light
 };
 
 }  // namespace game
