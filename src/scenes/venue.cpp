@@ -152,7 +152,6 @@ engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
   s.topSpeed = car.topSpeedKmh;
   s.maxRpm = car.redlineRpm;
   s.idleRpm = std::max(700.0f, car.redlineRpm * 0.13f);
-  s.launchRpm = car.redlineRpm * 0.6f;
   const int gears = std::max(1, car.gears);
   // Top gear: the top speed below the limiter's heat zone, so cruising at the cap doesn't cook
   // the engine. First gear: a spread that narrows with fewer gears, spaced evenly in between.

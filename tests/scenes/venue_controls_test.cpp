@@ -218,3 +218,59 @@ TEST(VenuePedals, AnswerTheFingerOnlyWhereNothingLiesOverThem) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShiftCase {
+  float share;  // of the best shift revs when E is pressed; 0: at the limiter
+  const char* shown;
+};
+
+class VenueShiftRating : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(VenueShiftRating, ManualChangeUpIsRatedAgainstTheBestShiftRevs) {
+  const ShiftCase c = GetParam();
+  VenueGame g(3);
+  g.engine.store().setInt(keys::secili, 10);
+  g.engine.store().setInt(race_keys::gearbox, 1);
+  g.open("v1");
+  engine::VehicleController& car = g.playerCar();
+  const float best = car.bestShiftRpmOf(1);
+  const float at = c.share > 0 ? best * c.share : car.spec.maxRpm * 0.99f;
+  ASSERT_LT(at, car.spec.maxRpm);
+  // A modest launch, so the clutch soon holds and the revs climb with the road.
+  g.frames(static_cast<int>((g.timer().remaining() - 0.6f) / kFrame));
+  g.engine.input().key(engine::Key::Up, true);
+  g.frames(60);
+  float last = car.rpm();
+  for (int f = 0; f < 60 * 20 && !(car.rpm() >= at && car.rpm() > last); ++f) {
+    last = car.rpm();
+    g.frames(1);
+  }
+  ASSERT_EQ(car.gear(), 1);
+  g.press(engine::Key::E);
+  EXPECT_EQ(car.gear(), 2);
+  EXPECT_TRUE(g.active("HudShiftRating"));
+  EXPECT_EQ(g.text("HudShiftRating"), c.shown) << car.lastUpshift().rpm / best;
+  g.frames(120);  // for a moment only
+  EXPECT_FALSE(g.active("HudShiftRating"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PerfectGoodEarlyLate, VenueShiftRating,
+                         ::testing::Values(ShiftCase{1.0f, "Perfect shift!"},
+                                           ShiftCase{1.05f, "Good shift"},
+                                           ShiftCase{0.75f, "Early shift"},
+                                           ShiftCase{0, "Late shift"}));
+
+TEST(VenueShiftRating, TheAutomaticGearboxIsNotRated) {
+  VenueGame g(3);
+  g.open("v1");
+  g.engine.input().key(engine::Key::Up, true);
+  for (int f = 0; f < 60 * 20 && g.playerCar().gear() < 3; ++f) {
+    g.frames(1);
+    ASSERT_FALSE(g.active("HudShiftRating"));
+  }
+  EXPECT_EQ(g.playerCar().gear(), 3);
+}
+
+}  // namespace

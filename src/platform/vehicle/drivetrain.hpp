@@ -25,8 +25,7 @@ struct VehicleSpec {
   float topSpeed = 240;      // km/h cap
   float engineTorque = 420;  // N·m at the peak of the curve
   float idleRpm = 900;
-  float maxRpm = 7000;     // the limiter
-  float launchRpm = 4200;  // where the clutch holds the revs while it slips at launch
+  float maxRpm = 7000;  // the limiter
   std::vector<float> gearRatios{3.40f, 2.20f, 1.60f, 1.25f, 1.00f, 0.82f};
   float finalDrive = 3.70f;
   float wheelRadius = 0.33f;         // m

@@ -171,10 +171,9 @@ void VehicleController::step(float dt) {
     else
       rpm_ = std::max(target, rpm_ - span / std::max(lm.revDownTime, 0.01f) * dt);
   } else {
-    float slip = launchTimer_ > 0 && throttle_ > 0
-                     ? launchRpm_
-                     : spec.idleRpm + throttle_ * (spec.launchRpm - spec.idleRpm);
-    rpm_ = std::max({roadRpm, slip, spec.idleRpm});
+    // The clutch slips at the revs it moved off on until the road catches up with them.
+    if (throttle_ <= 0 || roadRpm >= launchRpm_) launchRpm_ = 0;
+    rpm_ = std::max({roadRpm, launchRpm_, spec.idleRpm});
   }
   rpm_ = std::min(rpm_, spec.maxRpm);
   const float rpmFraction = spec.maxRpm > 0 ? rpm_ / spec.maxRpm : 0;

@@ -129,7 +129,7 @@ class VehicleController : public Script {
   float drive_ = 0;
   bool pushed_ = false;  // drive force was applied last step
   bool atRest_ = true;
-  float launchRpm_ = 0;    // revs the slipping clutch holds while the launch lasts
+  float launchRpm_ = 0;    // revs the slipping clutch holds until the road catches up
   float launchTimer_ = 0;  // s left of the launch's effect
   Launch launch_;
   Upshift upshift_;

@@ -25,7 +25,6 @@ VehicleSpec hatch() {
   s.topSpeed = 185;
   s.engineTorque = 230;
   s.maxRpm = 6500;
-  s.launchRpm = 3800;
   s.gearRatios = {3.55f, 2.10f, 1.45f, 1.10f, 0.88f};
   s.finalDrive = 4.1f;
   s.dragArea = 0.68f;
@@ -37,7 +36,6 @@ VehicleSpec sports() {
   s.topSpeed = 300;
   s.engineTorque = 620;
   s.maxRpm = 7800;
-  s.launchRpm = 4800;
   s.gearRatios = {3.10f, 2.10f, 1.55f, 1.22f, 1.00f, 0.84f};
   s.finalDrive = 3.45f;
   s.dragArea = 0.62f;
