@@ -31,7 +31,8 @@ TEST(VenueLayout, ControlsAreBigEnoughAndClearOfTheEdges) {
       EXPECT_GE(r.x, 24) << screen << ": " << o->name();
       EXPECT_GE(r.y, 24) << screen << ": " << o->name();
       EXPECT_LE(r.x + r.width, engine::kCanvasWidth - 24) << screen << ": " << o->name();
-      EXPECT_LE(r.y + r.height, engine::kCanvasHeight - 24) << screen << ": " << o->name();
+      // Nothing under the banner's strip at the top.
+      EXPECT_LE(r.y + r.height, engine::kCanvasHeight - 56) << screen << ": " << o->name();
     }
   });
 }

@@ -20,13 +20,11 @@ std::string misfit(app::desktop::FontSet& fonts, const engine::Text& t) {
   const engine::CanvasRect r = rt->rect();
   const int px = std::max(4, static_cast<int>(std::lround(t.fontSize)));
   app::desktop::TextBitmap b = fonts.render(t.text, px, t.bold);
-  const float lines = static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n') + 1);
   std::string why;
   if (static_cast<float>(b.width) > r.width + 1)
     why += "width " + std::to_string(b.width) + " > " + std::to_string(static_cast<int>(r.width));
-  if (t.fontSize * lines > r.height + 1)
-    why += " height " + std::to_string(static_cast<int>(t.fontSize * lines)) + " > " +
-           std::to_string(static_cast<int>(r.height));
+  if (static_cast<float>(b.height) > r.height + 1)
+    why += " height " + std::to_string(b.height) + " > " + std::to_string(static_cast<int>(r.height));
   return why;
 }
 
