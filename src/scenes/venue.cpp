@@ -284,12 +284,12 @@ void buildVenue(Scene& s, int venue) {
   auto& hud = scripts.addComponent<game::RaceHud>();
   hud.setup = &setup;
   hud.countdown = &timer;
-  hud.trackLength = kStripLength;
   auto& fin = st.finishLine->addComponent<game::fihinish>();
   auto& recorder = scripts.addComponent<game::RaceRecorder>();
   recorder.countdown = &timer;
   recorder.trackLength = kStripLength;
   st.liveFinish->recorder = &recorder;
+  hud.recorder = &recorder;
   auto& watchdog = scripts.addComponent<game::RaceWatchdog>();
   watchdog.finishLine = &fin;
   watchdog.playerBlast = &bomPlayer;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "game/race/RaceRecorder.hpp"
 #include "game/race/RaceResult.hpp"
 #include "game/race/race_keys.hpp"
 #include "game/state/keys.hpp"
@@ -97,7 +98,12 @@ TEST(VenueRaceEnd, ResultShowsBothTimesTheMarginAndTheFigures) {
   for (const char* row : {"ResultTrapSpeed", "ResultTopSpeed"})
     EXPECT_NE(g.text(row).find("km/h"), std::string::npos) << row;
   EXPECT_NE(g.text("ResultLaunch"), "-");
-  EXPECT_EQ(g.text("ResultDistanceTitle"), "400 m");
+  // The strip's length, whichever finish the venue races to.
+  const float length = g.script<game::RaceRecorder>().trackLength;
+  EXPECT_EQ(g.text("ResultDistanceTitle"),
+            length >= game::RaceRecorder::kQuarterMile
+                ? std::string("Quarter mile")
+                : std::to_string(static_cast<int>(std::lround(length))) + " m");
   const float you = std::stof(g.text("ResultPlayerTime"));
   const float them = std::stof(g.text("ResultOpponentTime"));
   EXPECT_EQ(won, you <= them);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/race/RaceRecorder.hpp"
 #include "game/race/baslaAracec.hpp"
 #include "game/race/startTimer.hpp"
 #include "platform/core/time.hpp"
@@ -85,7 +86,8 @@ void RaceHud::update() {
   }
   auto* c = engine::componentOf<engine::VehicleController>(car_);
   if (!c) return;
-  auto progress = [this](engine::RectTransform* m, engine::GameObject* o, engine::Vec3 line) {
+  const float trackLength = recorder ? recorder->trackLength : 0;
+  auto progress = [&](engine::RectTransform* m, engine::GameObject* o, engine::Vec3 line) {
     if (!m || !o || trackLength <= 0) return;
     float d = glm::dot(o->transform().position() - line, o->transform().forward());
     m->anchoredPosition.x = progressWidth * engine::clamp01(d / trackLength);

@@ -16,6 +16,7 @@ namespace game {
 
 class baslaAracec;
 class startTimer;
+class RaceRecorder;
 
 enum class ShiftRating { Perfect, Good, Early, Late };
 // Perfect within 3% of the best shift revs, good within 8%, else early or late.
@@ -49,8 +50,9 @@ class RaceHud : public engine::Script {
   engine::Text* nitrous = nullptr;
   engine::GameObject* startLights = nullptr;
   std::array<engine::Image*, 4> lights{};  // three ambers and the green
-  // The race's progress: each car's marker along a track of progressWidth.
-  float trackLength = 400;
+  // The race's progress: each car's marker along a track of progressWidth, the finish at the
+  // recorder's distance (the venue may move its finish line).
+  const RaceRecorder* recorder = nullptr;
   float progressWidth = 400;
   engine::RectTransform* playerMarker = nullptr;
   engine::RectTransform* opponentMarker = nullptr;
