@@ -199,6 +199,12 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
                           .gameObject();
   blown.getComponent<engine::Text>()->bold = true;
   r.watchdog.blownNotice = &blown;
+  GameObject& rivalBlown =
+      ui::label(s, canvas, "HudRivalBlown", "Opponent's engine blown!", ui::kCenter, {0, 130},
+                {700, 60}, 36, engine::TextAlign::Center, ui::kAccent)
+          .gameObject();
+  rivalBlown.getComponent<engine::Text>()->bold = true;
+  r.watchdog.rivalNotice = &rivalBlown;
 
   // ---- touch pedals, held down with a finger ----
   GameObject& pedals = ui::fill(s, canvas, "Pedals");

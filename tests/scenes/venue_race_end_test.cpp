@@ -36,11 +36,14 @@ TEST(VenueRaceEnd, BothEnginesBlownEndTheRaceWithinTwoSecondsAndPayNothing) {
   g.open("v1");
   g.engine.input().key(engine::Key::Up, true);
   double t = 0, blown = -1;
+  bool told = false;
   while (t < 30 && !g.resultShown()) {
     g.frames(1);
     t += kFrame;
     if (blown < 0 && g.watchdog().playerBlown() && g.watchdog().enemyBlown()) blown = t;
+    told = told || (g.active("HudBlown") && g.active("HudRivalBlown"));
   }
+  EXPECT_TRUE(told);
   ASSERT_GE(blown, 0) << "the engines never blew";
   ASSERT_TRUE(g.resultShown());
   EXPECT_LE(t - blown, 2.0);
@@ -49,6 +52,7 @@ TEST(VenueRaceEnd, BothEnginesBlownEndTheRaceWithinTwoSecondsAndPayNothing) {
   EXPECT_FALSE(g.active("kazandin"));
   EXPECT_FALSE(g.active("kaybettin"));
   EXPECT_FALSE(g.active("HudBlown"));
+  EXPECT_FALSE(g.active("HudRivalBlown"));
   g.frames(60 * 20);  // nothing can decide it afterwards
   EXPECT_FALSE(g.active("kazandin") || g.active("kaybettin"));
   EXPECT_EQ(g.engine.store().getFloat(keys::scor), 1000);
@@ -73,6 +77,7 @@ TEST(VenueRaceEnd, OnlyThePlayersEngineBlownIsToldAtOnceAndTheOpponentDecides) {
   ASSERT_TRUE(g.watchdog().playerBlown());
   g.frames(1);
   EXPECT_TRUE(g.active("HudBlown"));
+  EXPECT_FALSE(g.active("HudRivalBlown"));
   EXPECT_FALSE(g.resultShown());
   ASSERT_TRUE(g.raceToResult(0));
   EXPECT_TRUE(g.active("kaybettin"));

@@ -23,6 +23,7 @@ void kill(engine::GameObject* car) {
 void RaceWatchdog::start() {
   setActive(noContest, false);
   setActive(blownNotice, false);
+  setActive(rivalNotice, false);
 }
 
 bool RaceWatchdog::playerBlown() const {
@@ -36,9 +37,11 @@ void RaceWatchdog::update() {
   const bool decided = finishLine && finishLine->decided();
   if (ended_ || decided) {
     setActive(blownNotice, false);
+    setActive(rivalNotice, false);
     return;
   }
   if (playerBlown()) setActive(blownNotice, true);
+  if (enemyBlown()) setActive(rivalNotice, true);
   if (!playerBlown() || !enemyBlown()) {
     bothFor_ = 0;
     return;
@@ -48,6 +51,7 @@ void RaceWatchdog::update() {
   // Nobody can finish: the result, without a winner, and the finish can no longer decide.
   ended_ = true;
   setActive(blownNotice, false);
+  setActive(rivalNotice, false);
   if (finishLine) finishLine->gameObject().setActive(false);
   kill(findWithTag("PlayerLog"));
   kill(findWithTag("Enemya"));

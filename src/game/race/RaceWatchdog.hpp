@@ -19,6 +19,7 @@ class RaceWatchdog : public engine::Script {
   engine::GameObject* resultPanel = nullptr;  // the finish's result panel
   engine::GameObject* noContest = nullptr;    // the result's title when nobody can finish
   engine::GameObject* blownNotice = nullptr;  // "Engine blown!" while the race is on
+  engine::GameObject* rivalNotice = nullptr;  // the same news of the opponent's engine
   float endDelay = 1.0f;  // s of game time from the second blow to the result (at most 2)
 
   void start() override;
