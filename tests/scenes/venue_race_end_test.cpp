@@ -124,6 +124,19 @@ TEST(VenueRaceEnd, ResultShowsBothTimesTheMarginAndTheFigures) {
   EXPECT_NE(g.text("ResultPlotScale"), "");
 }
 
+TEST(VenueRaceEnd, ALoserStuckOnItsLimiterStillGetsTheTimeItWasOnCourseFor) {
+  VenueGame g(seedWith([](float p, float e) { return p != 1 && e != 1; }));
+  g.engine.store().setInt(keys::secili, 12);
+  g.engine.store().setInt(race_keys::gearbox, 1);  // manual, and never changed up
+  g.open("v5");
+  ASSERT_TRUE(g.raceToResult(9.0));
+  ASSERT_TRUE(g.active("kaybettin"));
+  EXPECT_EQ(g.playerCar().gear(), 1);
+  const float you = std::stof(g.text("ResultPlayerTime"));
+  EXPECT_GT(you, std::stof(g.text("ResultOpponentTime")));
+  EXPECT_LT(you, 90);
+}
+
 TEST(VenueRaceEnd, PersonalBestIsKeptPerVenueAndVehicleAndAnnouncedWhenBeaten) {
   venue_support::TempDir dir;
   const uint64_t seed = seedWith([](float p, float e) { return p != 1 && e != 1; });

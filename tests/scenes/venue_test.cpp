@@ -1,4 +1,6 @@
 // Whole races through the real venue scenes: the race scripts as the game wires them.
+#include "scenes/venue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "platform/ui/ui.hpp"
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
-#include "scenes/venue.hpp"
 #include "support/test_game.hpp"
 
 namespace {
@@ -123,9 +124,9 @@ TEST(VenueRace, EveryVenueRunsARaceToItsResult) {
     // The result's table is filled in: the winner's time at least, and the player's 0-100.
     auto text = [&](const char* name) { return g.object(name).getComponent<engine::Text>()->text; };
     EXPECT_NE(text("ResultZeroTo100"), "-") << venue;
-    EXPECT_NE(text(g.object("kazandin").activeInHierarchy() ? "ResultPlayerTime"
-                                                            : "ResultOpponentTime"),
-              "did not finish")
+    EXPECT_NE(
+        text(g.object("kazandin").activeInHierarchy() ? "ResultPlayerTime" : "ResultOpponentTime"),
+        "did not finish")
         << venue;
     if (g.object("kazandin").activeInHierarchy()) {
       EXPECT_EQ(g.engine.store().getFloat(keys::scor), 300);

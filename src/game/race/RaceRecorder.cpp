@@ -113,8 +113,18 @@ void RaceRecorder::project(Car& c) {
   RaceFigures& f = c.figures;
   if (!c.controller || !f.launched || f.finishTime >= 0 || endTime_ < 0) return;
   const float left = trackLength - c.lastDistance;
-  const float v = c.lastSpeed, a = c.accel;
-  if (left <= 0 || v <= 1 || a < 0 || !c.controller->engineRunning()) return;
+  const float v = c.lastSpeed;
+  // How it was gaining speed over the last half second: a car on its limiter holds its speed,
+  // one braked by a blown engine loses it.
+  float a = c.accel;
+  if (f.trace.size() > 1) {
+    const TraceSample& now = f.trace.back();
+    const TraceSample& then = f.trace[f.trace.size() > 25 ? f.trace.size() - 26 : 0];
+    if (now.time > then.time)
+      a = (now.speedKmh - then.speedKmh) / engine::kMsToKmh / (now.time - then.time);
+  }
+  if (left <= 0 || v <= 1 || a < -0.5f || !c.controller->engineRunning()) return;
+  a = std::max(a, 0.0f);
   float t = a > 1e-3f ? (-v + std::sqrt(v * v + 2 * a * left)) / a : left / v;
   const float at = c.lastTime + t;
   f.finishTime = at - c.launchTime;
