@@ -50,6 +50,7 @@ engine::RectTransform& band(Scene& s, GameObject& track, std::string name, Vec4 
   return *r;
 }
 
+// A panel that only shows: presses go through it to what lies below.
 GameObject& plain(Scene& s, GameObject& parent, std::string name, Vec2 anchor, Vec2 pos, Vec2 size,
                   Vec4 color, float radius = 12) {
   GameObject& o = ui::panel(s, parent, std::move(name), anchor, pos, size, color, radius);
