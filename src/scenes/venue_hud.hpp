@@ -45,8 +45,8 @@ struct RaceScripts {
   game::ResultAds& resultAds;
   game::GearboxChoice& gearbox;
   std::vector<engine::PlayerDriver*> drivers;  // every player car's, for the touch pedals
-  engine::GameObject* bomSprit = nullptr;       // hidden by the finish
-  engine::GameObject* marshal = nullptr;        // moved away by the finish
+  engine::GameObject* bomSprit = nullptr;      // hidden by the finish
+  engine::GameObject* marshal = nullptr;       // moved away by the finish
 };
 
 // Builds the race's canvas and sets the scripts' interface fields.

@@ -24,7 +24,8 @@ std::string misfit(app::desktop::FontSet& fonts, const engine::Text& t) {
   if (static_cast<float>(b.width) > r.width + 1)
     why += "width " + std::to_string(b.width) + " > " + std::to_string(static_cast<int>(r.width));
   if (static_cast<float>(b.height) > r.height + 1)
-    why += " height " + std::to_string(b.height) + " > " + std::to_string(static_cast<int>(r.height));
+    why +=
+        " height " + std::to_string(b.height) + " > " + std::to_string(static_cast<int>(r.height));
   return why;
 }
 

@@ -12,9 +12,9 @@ namespace {
 namespace race_keys = game::race_keys;
 
 TEST(RaceKeys, StayOutOfTheGamesRegistryAndAreAllDocumented) {
-  for (std::string key : {std::string(race_keys::gearbox), std::string(race_keys::racesRun),
-                          std::string(race_keys::adAskedAt), race_keys::best("v1", 0),
-                          race_keys::best("v8", 19)})
+  for (std::string key :
+       {std::string(race_keys::gearbox), std::string(race_keys::racesRun),
+        std::string(race_keys::adAskedAt), race_keys::best("v1", 0), race_keys::best("v8", 19)})
     EXPECT_FALSE(game::keys::typeOf(key)) << key;
   EXPECT_EQ(race_keys::best("v3", 12), "race.best.v3.12");
 
