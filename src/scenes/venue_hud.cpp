@@ -33,8 +33,6 @@ namespace ui = scenes::ui;
 constexpr Vec4 kOpponent{0.35f, 0.65f, 1.0f, 1};
 constexpr Vec4 kTrack{0.02f, 0.02f, 0.03f, 0.9f};
 constexpr float kPlotDots = 80;
-// The top strip the advertising banner is drawn in, over every scene once it has been asked for.
-constexpr float kBannerStrip = 56;
 
 // Centre offset of a rect given by its top-left corner in the parent (anchored top left).
 Vec2 tl(float x, float top, float w, float h) {
@@ -86,11 +84,11 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
   game::RaceHud& hud = r.hud;
   // Rows start under the banner's strip; the start tree over the road (right of the middle,
   // from just under the strip down to the horizon) is left clear during the countdown.
-  constexpr float kRow = kBannerStrip;
+  constexpr float kRow = ui::kBannerStrip;
 
   // ---- the top: way out, names and progress on the left, prize and balance on the right ----
   ui::button(s, canvas, "RaceMenu", "Menu", ui::kTopLeft, tl(24, kRow, 120, 88), {120, 88},
-             withClick([&p = r.racePause] { p.open(); }), ui::kPanelLight, 24);
+             withClick([&p = r.racePause] { p.open(); }), ui::Kind::Back, 24);
   GameObject& isim =
       ui::panel(s, canvas, "isim", ui::kTopLeft, tl(164, kRow, 496, 116), {496, 116}, ui::kPanel);
   timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kTopLeft, tl(14, 2, 468, 56),
@@ -129,7 +127,7 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
   ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {28, 0}, {32, 32}, ui::kAccent);
   auto& gearbox = ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopLeft,
                              tl(936, kRow + 88, 320, 88), {320, 88},
-                             withClick([&g = r.gearbox] { g.toggle(); }), ui::kPanelLight, 24);
+                             withClick([&g = r.gearbox] { g.toggle(); }), ui::Kind::Secondary, 24);
   r.gearbox.caption = ui::caption(gearbox);
 
   // ---- countdown: the number left of the tree, the lights in a column of their own ----
@@ -226,6 +224,7 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
 
   // ---- the result, shown by the finish (or by the watchdog when nobody can finish) ----
   GameObject& finish = ui::fullPanel(s, canvas, "finish", {0.02f, 0.03f, 0.05f, 0.96f});
+  finish.getComponent<engine::Image>()->modal = true;  // nothing behind it takes a press
   fin.finish = &finish;
   r.watchdog.resultPanel = &finish;
   r.result.resultPanel = &finish;
@@ -302,16 +301,17 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
   game::ResultAds& leave = r.resultAds;
   const float buttons = 720 - 24 - 88;
   ui::button(s, finish, "Restart", "Race again", ui::kTopLeft, tl(180, buttons, 280, 88), {280, 88},
-             withClick([&leave, &flow] { leave.leave([&flow] { flow.resStart(); }); }));
+             withClick([&leave, &flow] { leave.leave([&flow] { flow.resStart(); }); }),
+             ui::Kind::Primary);
   ui::button(s, finish, "NewOpponent", "New opponent", ui::kTopLeft, tl(500, buttons, 280, 88),
              {280, 88}, withClick([&fin, &flow] {
                fin.adambul();
                flow.resStart();
              }),
-             ui::kPanelLight);
+             ui::Kind::Secondary);
   auto& back = ui::button(
       s, finish, "BackToMenu", "Menu", ui::kTopLeft, tl(820, buttons, 280, 88), {280, 88},
-      withClick([&leave, &pause] { leave.leave([&pause] { pause.menugit(); }); }), ui::kPanelLight);
+      withClick([&leave, &pause] { leave.leave([&pause] { pause.menugit(); }); }), ui::Kind::Back);
   r.racePause.resultBack = [&back] { back.click(); };
   fin.pleasewait =
       &ui::label(s, canvas, "pleasewait", "Please wait...", ui::kCenter, {0, -200}, {500, 60}, 34)
@@ -322,14 +322,15 @@ void buildRaceScreens(Scene& s, RaceScripts& r) {
 
   // ---- pause, above everything ----
   GameObject& paused = ui::fullPanel(s, canvas, "PausePanel", {0.02f, 0.03f, 0.05f, 0.82f});
+  paused.getComponent<engine::Image>()->modal = true;
   r.racePause.panel = &paused;
   ui::label(s, paused, "PauseTitle", "Paused", ui::kTop, {0, -170}, {600, 96}, 64);
   ui::button(s, paused, "PauseResume", "Resume", ui::kTop, {0, -302}, {360, 88},
-             withClick([&p = r.racePause] { p.resume(); }));
+             withClick([&p = r.racePause] { p.resume(); }), ui::Kind::Primary);
   ui::button(s, paused, "PauseRestart", "Restart", ui::kTop, {0, -410}, {360, 88},
-             withClick([&flow] { flow.resStart(); }), ui::kPanelLight);
+             withClick([&flow] { flow.resStart(); }), ui::Kind::Secondary);
   ui::button(s, paused, "PauseMenu", "Menu", ui::kTop, {0, -518}, {360, 88},
-             withClick([&pause] { pause.menugit(); }), ui::kPanelLight);
+             withClick([&pause] { pause.menugit(); }), ui::Kind::Back);
 }
 
 }  // namespace scenes

@@ -3,7 +3,7 @@
 namespace game::race_keys {
 
 std::string best(std::string_view venue, int vehicle) {
-  std::string k = "race.best.";
+  std::string k = "sd.race.best.";
   k += venue;
   k += '.';
   k += std::to_string(vehicle);
@@ -17,7 +17,7 @@ const std::vector<keys::KeyInfo>& registry() {
       {std::string(racesRun), engine::PrefType::Int, "races that reached a result"},
       {std::string(adAskedAt), engine::PrefType::Int,
        "race count at which the result screen last asked for an interstitial"},
-      {"race.best.v1.0..race.best.v8.19", engine::PrefType::Float,
+      {"sd.race.best.v1.0..sd.race.best.v8.19", engine::PrefType::Float,
        "best time, green light to finish, in seconds, per venue and vehicle"},
   };
   return list;

@@ -9,13 +9,13 @@
 
 namespace game::race_keys {
 
-inline constexpr std::string_view gearbox = "race.gearbox";  // int: 1 manual, else automatic
-inline constexpr std::string_view racesRun = "race.count";   // int: races that reached a result
+inline constexpr std::string_view gearbox = "sd.race.gearbox";  // int: 1 manual, else automatic
+inline constexpr std::string_view racesRun = "sd.race.count";   // int: races that reached a result
 // int: the race count at which the result screen last asked for an interstitial.
-inline constexpr std::string_view adAskedAt = "race.adAt";
+inline constexpr std::string_view adAskedAt = "sd.race.adAt";
 
 // float: the best time in seconds from the green light to the finish of vehicle 0..19 at the
-// venue scene "v1".."v8": "race.best.v3.12".
+// venue scene "v1".."v8": "sd.race.best.v3.12".
 std::string best(std::string_view venue, int vehicle);
 
 // These keys, families folded, for tools and docs.

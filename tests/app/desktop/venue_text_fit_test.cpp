@@ -1,73 +1,61 @@
-// Every label of every venue screen fits its rectangle with the fonts the game draws with.
+// Every screen of the venues against the interface rules with the real fonts: every label fits
+// its rectangle on the countdown, the race, the pause and the result, and every name does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <set>
-
-#include "app/desktop/text.hpp"
 #include "game/menu/randomUser.hpp"
-#include "platform/core/log.hpp"
+#include "layout_fonts.hpp"
 #include "scenes/venue_support.hpp"
 
 namespace {
 
-// Why `t` does not fit its rect at the canvas's own scale, or "" when it does.
-std::string misfit(app::desktop::FontSet& fonts, const engine::Text& t) {
-  if (t.text.empty()) return "";
-  auto* rt = t.gameObject().getComponent<engine::RectTransform>();
-  if (!rt) return "";
-  const engine::CanvasRect r = rt->rect();
-  const int px = std::max(4, static_cast<int>(std::lround(t.fontSize)));
-  app::desktop::TextBitmap b = fonts.render(t.text, px, t.bold);
-  std::string why;
-  if (static_cast<float>(b.width) > r.width + 1)
-    why += "width " + std::to_string(b.width) + " > " + std::to_string(static_cast<int>(r.width));
-  if (static_cast<float>(b.height) > r.height + 1)
-    why +=
-        " height " + std::to_string(b.height) + " > " + std::to_string(static_cast<int>(r.height));
-  return why;
-}
-
-TEST(VenueTextFit, EveryLabelFitsItsRectOnEveryScreen) {
-  engine::Log log;
-  app::desktop::FontSet fonts(log);
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+TEST(VenueTextFit, EveryScreenKeepsTheRulesWithTheRealFonts) {
+  layout_check::Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
   for (const char* venue : {"v1", "v8"}) {
-    std::set<std::string> reported;
     venue_support::eachScreen(venue, [&](venue_support::VenueGame& g, const char* screen) {
-      // The gearbox's other caption too, and labels not shown yet with what they will say.
-      g.object("GearboxToggleText").getComponent<engine::Text>()->text = "Gearbox: manual (E/Q)";
-      for (const auto& o : g.scene().objects()) {
-        auto* t = o->getComponent<engine::Text>();
-        if (!t) continue;
-        std::string why = misfit(fonts, *t);
-        if (!why.empty() && reported.insert(o->name()).second)
-          ADD_FAILURE() << venue << ", " << screen << ": " << o->name() << " \"" << t->text
-                        << "\": " << why;
-      }
+      for (const std::string& problem : layout_check::check(g.scene(), fonts.measure()))
+        ADD_FAILURE() << venue << ", " << screen << ": " << problem;
     });
   }
 }
 
-TEST(VenueTextFit, EveryOpponentNameAndALongPlayerNameFit) {
-  engine::Log log;
-  app::desktop::FontSet fonts(log);
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+TEST(VenueTextFit, LabelsNotShownYetAndEveryNameFit) {
+  layout_check::Fonts fonts;
+  if (fonts.set.empty()) GTEST_SKIP() << "no fonts installed";
   venue_support::VenueGame g;
   g.open("v1");
-  engine::Text& enemy = *g.object("enemyText").getComponent<engine::Text>();
-  for (std::string_view name : game::randomUser::names()) {
-    enemy.text = std::string(name);
-    EXPECT_EQ(misfit(fonts, enemy), "") << name;
-  }
-  enemy.text = std::string(30, 'W');  // the measure is the font's: this one cannot fit
-  EXPECT_NE(misfit(fonts, enemy), "");
-  engine::Text& player = *g.object("playerText").getComponent<engine::Text>();
-  for (const char* name : {"Alexandros Pappa", "Gökhan Çağlayan", "Святослав Петро"}) {
-    player.text = name;
-    EXPECT_EQ(misfit(fonts, player), "") << name;
-  }
+  // Shown now and then: each with the longest thing it says.
+  const std::vector<std::pair<const char*, const char*>> shown{
+      {"GearboxToggleText", "Gearbox: manual (E/Q)"},
+      {"HudLaunch", "Perfect launch!"},
+      {"HudShiftRating", "Perfect shift!"},
+      {"HudBlown", "Engine blown!"},
+      {"HudRivalBlown", "Opponent's engine blown!"},
+      {"NoContest", "Both engines blown: no winner"},
+      {"ResultBest", "New best! 123.456 s (was 123.456 s)"},
+      {"ResultLaunch", "bogged down (49%)"},
+      {"ResultPlayerTime", "did not finish"},
+      {"ResultDistanceTitle", "Quarter mile"},
+      {"ResultTrapSpeed", "1000 km/h"},
+      {"ResultPrize", "+100000"},
+      {"scoreText", "1000000"},
+      {"HudRpm", "8500 rpm"},
+      {"HudSpeed", "400"},
+      {"HudHeat", "Heat 188"}};
+  const auto measure = fonts.measure();
+  auto fits = [&](const std::string& name, const std::string& text) {
+    engine::GameObject& o = g.object(name);
+    const engine::Text& t = *o.getComponent<engine::Text>();
+    const engine::CanvasRect r = o.getComponent<engine::RectTransform>()->rect();
+    const engine::Vec2 need = measure(text, t.fontSize, t.bold);
+    return need.x <= r.width + 1 && need.y <= r.height + 1;
+  };
+  for (const auto& [name, text] : shown) EXPECT_TRUE(fits(name, text)) << name << ": " << text;
+  for (std::string_view name : game::randomUser::names())
+    EXPECT_TRUE(fits("enemyText", std::string(name))) << name;
+  for (const char* name : {"Alexandros Pappa", "Gökhan Çağlayan", "Святослав Петро"})
+    EXPECT_TRUE(fits("playerText", name)) << name;
+  EXPECT_FALSE(fits("enemyText", std::string(30, 'W')));  // the measure is the font's
 }
 
 }  // namespace

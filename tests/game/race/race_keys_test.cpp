@@ -16,7 +16,7 @@ TEST(RaceKeys, StayOutOfTheGamesRegistryAndAreAllDocumented) {
        {std::string(race_keys::gearbox), std::string(race_keys::racesRun),
         std::string(race_keys::adAskedAt), race_keys::best("v1", 0), race_keys::best("v8", 19)})
     EXPECT_FALSE(game::keys::typeOf(key)) << key;
-  EXPECT_EQ(race_keys::best("v3", 12), "race.best.v3.12");
+  EXPECT_EQ(race_keys::best("v3", 12), "sd.race.best.v3.12");
 
   std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../../docs/race.md");
   ASSERT_TRUE(in) << "docs/race.md";
