@@ -125,16 +125,26 @@ TEST(VenueRaceEnd, ResultShowsBothTimesTheMarginAndTheFigures) {
 }
 
 TEST(VenueRaceEnd, ALoserStuckOnItsLimiterStillGetsTheTimeItWasOnCourseFor) {
-  VenueGame g(seedWith([](float p, float e) { return p != 1 && e != 1; }));
-  g.engine.store().setInt(keys::secili, 12);
-  g.engine.store().setInt(race_keys::gearbox, 1);  // manual, and never changed up
-  g.open("v5");
-  ASSERT_TRUE(g.raceToResult(9.0));
-  ASSERT_TRUE(g.active("kaybettin"));
-  EXPECT_EQ(g.playerCar().gear(), 1);
-  const float you = std::stof(g.text("ResultPlayerTime"));
-  EXPECT_GT(you, std::stof(g.text("ResultOpponentTime")));
-  EXPECT_LT(you, 90);
+  // The venue number 3 keeps the countdown's third finish: at v4 a quarter mile out.
+  for (const char* venue : {"v5", "v4"}) {
+    VenueGame g(seedWith([](float p, float e) { return p != 1 && e != 1; }));
+    g.engine.store().setInt(keys::secili, 12);
+    g.engine.store().setInt(keys::Sahnesecimi, 3);
+    g.engine.store().setInt(race_keys::gearbox, 1);  // manual, and never changed up
+    g.open(venue);
+    ASSERT_TRUE(g.raceToResult(9.0)) << venue;
+    ASSERT_TRUE(g.active("kaybettin")) << venue;
+    EXPECT_EQ(g.playerCar().gear(), 1);
+    const float you = std::stof(g.text("ResultPlayerTime"));
+    EXPECT_GT(you, std::stof(g.text("ResultOpponentTime"))) << venue;
+    EXPECT_LT(you, 90) << venue;
+    // The strip's time and the trap speed too, whichever the venue's distance.
+    EXPECT_NE(g.text("ResultDistance"), "-") << venue << " " << g.text("ResultDistanceTitle");
+    EXPECT_NE(g.text("ResultTrapSpeed"), "-") << venue;
+    if (std::string(venue) == "v4") {
+      EXPECT_EQ(g.text("ResultDistanceTitle"), "Quarter mile");
+    }
+  }
 }
 
 TEST(VenueRaceEnd, PersonalBestIsKeptPerVenueAndVehicleAndAnnouncedWhenBeaten) {

@@ -125,11 +125,18 @@ void RaceRecorder::project(Car& c) {
   }
   if (left <= 0 || v <= 1 || a < -0.5f || !c.controller->engineRunning()) return;
   a = std::max(a, 0.0f);
-  float t = a > 1e-3f ? (-v + std::sqrt(v * v + 2 * a * left)) / a : left / v;
-  const float at = c.lastTime + t;
+  // When it would have been `d` metres from the line, and how fast.
+  auto reach = [&](float d, float& speedKmh) {
+    const float gap = d - c.lastDistance;
+    const float t = a > 1e-3f ? (-v + std::sqrt(v * v + 2 * a * gap)) / a : gap / v;
+    speedKmh = (v + a * t) * engine::kMsToKmh;
+    return c.lastTime + t;
+  };
+  const float at = reach(trackLength, f.finishSpeed);
   f.finishTime = at - c.launchTime;
   f.raceTime = at - endTime_;
-  f.finishSpeed = (v + a * t) * engine::kMsToKmh;
+  if (f.quarterMileTime < 0 && trackLength >= kQuarterMile)
+    f.quarterMileTime = reach(kQuarterMile, f.quarterMileSpeed) - c.launchTime;
   f.estimated = true;
 }
 
