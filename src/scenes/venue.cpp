@@ -3,33 +3,39 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/ads/Reklam.hpp"
+#include "game/custom/odul.hpp"
 #include "game/menu/Pause.hpp"
 #include "game/menu/opeScenee.hpp"
 #include "game/race/AIcolor.hpp"
 #include "game/race/ChaseCamera.hpp"
 #include "game/race/EffectOnEnable.hpp"
+#include "game/race/GearboxChoice.hpp"
 #include "game/race/RaceHud.hpp"
+#include "game/race/RacePause.hpp"
 #include "game/race/RaceRecorder.hpp"
+#include "game/race/RaceResult.hpp"
+#include "game/race/RaceWatchdog.hpp"
+#include "game/race/ResultAds.hpp"
 #include "game/race/baslaAracec.hpp"
 #include "game/race/buttonSound.hpp"
 #include "game/race/fihinish.hpp"
 #include "game/race/scoreT.hpp"
 #include "game/race/startTimer.hpp"
 #include "game/race/trigger.hpp"
+#include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render.hpp"
-#include "platform/ui/ui.hpp"
 #include "platform/vehicle/ai_driver.hpp"
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/menu_patterns.hpp"
-#include "scenes/ui_kit.hpp"
+#include "scenes/venue_hud.hpp"
 #include "scenes/venue_props.hpp"
 #include "scenes/venue_world.hpp"
 
@@ -42,7 +48,6 @@ using engine::MeshRenderer;
 using engine::Scene;
 using engine::Vec3;
 using engine::Vec4;
-namespace ui = scenes::ui;
 
 constexpr int kOpponentPaints = 35;
 
@@ -147,7 +152,6 @@ engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
   s.topSpeed = car.topSpeedKmh;
   s.maxRpm = car.redlineRpm;
   s.idleRpm = std::max(700.0f, car.redlineRpm * 0.13f);
-  s.launchRpm = car.redlineRpm * 0.6f;
   const int gears = std::max(1, car.gears);
   // Top gear: the top speed below the limiter's heat zone, so cruising at the cap doesn't cook
   // the engine. First gear: a spread that narrows with fewer gears, spaced evenly in between.
@@ -233,20 +237,20 @@ void buildVenue(Scene& s, int venue) {
   const Vec3 playerSpot{-kLaneX, 1, 0}, enemySpot{kLaneX, 1, 0};
   // Over the engine bay of the car that blew, following it as it coasts.
   const Vec3 bay{0, 1.0f, 1.1f}, bonnet{0, 1.3f, 0.9f};
-  effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
-         "PlayerLog", bay);
+  GameObject& bomPlayer =
+      effect(s, "bomPlayer", "bomplayer", engine::ParticleSystem::Kind::Explosion, playerSpot,
+             "PlayerLog", bay);
   effect(s, "bomAlev", "bomalevp", engine::ParticleSystem::Kind::Flame, playerSpot, "PlayerLog",
          bonnet);
-  effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion, enemySpot, "Enemya",
-         bay);
+  GameObject& bomEnemy = effect(s, "bomEnemy", "bompenemy", engine::ParticleSystem::Kind::Explosion,
+                                enemySpot, "Enemya", bay);
   effect(s, "bomAlevE", "bompelve", engine::ParticleSystem::Kind::Flame, enemySpot, "Enemya",
          bonnet);
   GameObject& bomSes = s.createObject("bomSes");
   sound(bomSes, "explosion", engine::AudioClip::Kind::Explosion, 2.5f);
   bomSes.addComponent<game::EffectOnEnable>();
-  GameObject& bomSprit =
-      effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke, playerSpot, "PlayerLog",
-             {0, 1.6f, 0.8f});
+  GameObject& bomSprit = effect(s, "bomSprit", nullptr, engine::ParticleSystem::Kind::Smoke,
+                                playerSpot, "PlayerLog", {0, 1.6f, 0.8f});
 
   GameObject& scripts = s.createObject("RaceScripts");
   auto& setup = scripts.addComponent<game::baslaAracec>();
@@ -260,15 +264,6 @@ void buildVenue(Scene& s, int venue) {
   click.btnsesi = &sound(scripts, "click", engine::AudioClip::Kind::Click, 0.12f);
   scripts.addComponent<game::trigger>().tenten = st.spinner;
   scripts.addComponent<game::scoreT>();
-
-  // ---- screens ----
-  GameObject& canvas = ui::canvas(s, "RaceCanvas");
-  auto withClick = [&click](std::function<void()> fn) {
-    return [&click, fn = std::move(fn)] {
-      click.btnAc();
-      fn();
-    };
-  };
 
   // Countdown.
   auto& timer = scripts.addComponent<game::startTimer>();
@@ -286,127 +281,44 @@ void buildVenue(Scene& s, int venue) {
   timer.mesale1 = st.torches[0];
   timer.mesale2 = st.torches[1];
   st.treeLights->timer = &timer;
-  timer.text = &ui::label(s, canvas, "text", "10", ui::kCenter, {0, 140}, {300, 160}, 140);
-  // The last seconds light a stripe under the names; it stays lit for the race.
-  GameObject& gerisayim =
-      ui::panel(s, canvas, "gerisayim", ui::kTop, {0, -151}, {760, 8}, ui::kAccent, 4);
-  timer.gerisayim = &gerisayim;
-  GameObject& vsBar = ui::panel(s, canvas, "vsBar", ui::kTop, {0, -40}, {520, 56}, ui::kPanel);
-  ui::label(s, vsBar, "Go", "GO!", ui::kCenter, {0, 0}, {500, 50}, 36, engine::TextAlign::Center,
-            ui::kGood);
-  timer.vsBar = &vsBar;
-
-  // The names, until the finish.
-  GameObject& isim = ui::panel(s, canvas, "isim", ui::kTop, {0, -110}, {760, 70}, ui::kPanel);
-  timer.playerText = &ui::label(s, isim, "playerText", "Player", ui::kLeft, {180, 0}, {320, 56}, 30,
-                                engine::TextAlign::Left);
-  ui::label(s, isim, "Vs", "VS", ui::kCenter, {0, 0}, {80, 56}, 30, engine::TextAlign::Center,
-            ui::kAccent);
-  timer.enemyText = &ui::label(s, isim, "enemyText", "", ui::kRight, {-180, 0}, {320, 56}, 30,
-                               engine::TextAlign::Right);
-
-  // Balance and prize in a corner.
-  GameObject& scoreBox =
-      ui::panel(s, canvas, "score", ui::kTopRight, {-130, -40}, {240, 56}, ui::kPanel);
-  ui::icon(s, scoreBox, "ScoreCoin", "coin", ui::kLeft, {30, 0}, {36, 36}, ui::kAccent);
-  ui::label(s, scoreBox, "ScoreValue", "0", ui::kCenter, {20, 0}, {180, 50}, 28);
-  GameObject& prizeBox =
-      ui::panel(s, canvas, "PrizeBox", ui::kTopLeft, {130, -40}, {240, 56}, ui::kPanel);
-  ui::label(s, prizeBox, "PrizeTitle", "Prize", ui::kLeft, {50, 0}, {90, 50}, 22,
-            engine::TextAlign::Left, ui::kDim);
-  engine::Text& prizeValue = ui::label(s, prizeBox, "priceCount", "0", ui::kRight, {-70, 0},
-                                       {120, 50}, 28, engine::TextAlign::Right);
-
-  // Leaving mid-race (two burnt-out cars never reach the line).
-  ui::button(s, canvas, "QuitRace", "Menu", ui::kTopLeft, {80, -110}, {140, 50},
-             withClick([&pause] { pause.menugit(); }), ui::kPanelLight, 22);
-
-  // Gauges.
   auto& hud = scripts.addComponent<game::RaceHud>();
-  GameObject& gauges = ui::panel(s, canvas, "Gauges", ui::kBottom, {0, 70}, {420, 110}, ui::kPanel);
-  hud.speed = &ui::label(s, gauges, "HudSpeed", "0 km/h", ui::kTopLeft, {110, -30}, {200, 44}, 34,
-                         engine::TextAlign::Left);
-  hud.gear = &ui::label(s, gauges, "HudGear", "1", ui::kTopRight, {-50, -30}, {80, 44}, 38);
-  hud.rpm = &ui::label(s, gauges, "HudRpm", "", ui::kBottomLeft, {110, 25}, {200, 36}, 22,
-                       engine::TextAlign::Left, ui::kDim);
-  GameObject& heatBar =
-      ui::panel(s, gauges, "HudHeatBar", ui::kBottomRight, {-90, 25}, {150, 34}, ui::kGood, 8);
-  hud.heatBar = heatBar.getComponent<engine::Image>();
-  hud.heat = &ui::label(s, heatBar, "HudHeat", "Heat", ui::kCenter, {0, 0}, {150, 34}, 20);
-  hud.nitrous = &ui::label(s, canvas, "HudNitro", "", ui::kBottom, {0, 150}, {240, 36}, 24,
-                           engine::TextAlign::Center, ui::kAccent);
-
-  // Touch pedals, held down with a finger.
-  GameObject& pedals = ui::group(s, canvas, "Pedals", ui::kCenter, {0, 0}, {1280, 720});
-  GameObject& brake =
-      ui::panel(s, pedals, "BrakePedal", ui::kBottomLeft, {110, 110}, {160, 160}, ui::kBad, 80);
-  ui::label(s, brake, "BrakePedalText", "BRAKE", ui::kCenter, {0, 0}, {150, 40}, 26);
-  GameObject& gas =
-      ui::panel(s, pedals, "GasPedal", ui::kBottomRight, {-110, 110}, {160, 160}, ui::kGood, 80);
-  ui::label(s, gas, "GasPedalText", "GAS", ui::kCenter, {0, 0}, {150, 40}, 26);
-  GameObject& nitro = ui::panel(s, pedals, "NitrousPedal", ui::kBottomRight, {-290, 90}, {120, 120},
-                                ui::kAccent, 60);
-  ui::label(s, nitro, "NitrousPedalText", "N2O", ui::kCenter, {0, 0}, {110, 40}, 24);
-  for (engine::PlayerDriver* d : drivers) {
-    d->gasPedal = &gas;
-    d->brakePedal = &brake;
-    d->nitrousPedal = &nitro;
-  }
-  ui::button(s, canvas, "GearboxToggle", "Gearbox: auto", ui::kTopRight, {-130, -110}, {240, 50},
-             withClick([&s] {
-               GameObject* car = s.findWithTag("PlayerLog");
-               auto* d = car ? car->getComponent<engine::PlayerDriver>() : nullptr;
-               if (!d) return;
-               d->manualGearbox = !d->manualGearbox;
-               if (auto* t = ui::caption(*s.find("GearboxToggle")->getComponent<engine::Button>()))
-                 t->text = d->manualGearbox ? "Gearbox: manual (E/Q)" : "Gearbox: auto";
-             }),
-             ui::kPanelLight, 22);
-
-  // The result, shown by the finish.
+  hud.setup = &setup;
+  hud.countdown = &timer;
   auto& fin = st.finishLine->addComponent<game::fihinish>();
-  GameObject& finish = ui::fullPanel(s, canvas, "finish", {0.02f, 0.03f, 0.05f, 0.85f});
-  fin.finish = &finish;
-  fin.kazandin = &ui::label(s, finish, "kazandin", "You win!", ui::kTop, {0, -90}, {800, 100}, 72,
-                            engine::TextAlign::Center, ui::kGood)
-                      .gameObject();
-  fin.kaybettin = &ui::label(s, finish, "kaybettin", "You lose", ui::kTop, {0, -90}, {800, 100}, 72,
-                             engine::TextAlign::Center, ui::kBad)
-                       .gameObject();
-  fin.kazandin->setActive(false);
-  fin.kaybettin->setActive(false);
-  GameObject& money =
-      ui::panel(s, finish, "ResultMoney", ui::kCenter, {-300, 40}, {420, 200}, ui::kPanelLight);
-  fin.priceCount = &prizeValue;
-  ui::icon(s, money, "ResultCoin", "coin", ui::kCenter, {-140, 0}, {48, 48}, ui::kAccent);
-  ui::label(s, money, "ResultScoreTitle", "Coins", ui::kTop, {0, -35}, {300, 40}, 24,
-            engine::TextAlign::Center, ui::kDim);
-  fin.scoreText = &ui::label(s, money, "scoreText", "0", ui::kCenter, {20, -10}, {260, 60}, 44);
-  GameObject& figures =
-      ui::panel(s, finish, "ResultFigures", ui::kCenter, {250, 40}, {520, 300}, ui::kPanelLight);
   auto& recorder = scripts.addComponent<game::RaceRecorder>();
   recorder.countdown = &timer;
   recorder.trackLength = kStripLength;
   st.liveFinish->recorder = &recorder;
-  recorder.resultPanel = &finish;
-  recorder.figuresText = &ui::label(s, figures, "FiguresText", "", ui::kCenter, {0, 0}, {480, 280},
-                                    22, engine::TextAlign::Left);
-  ui::button(s, finish, "Restart", "Race again", ui::kBottom, {-300, 90}, {260, 70},
-             withClick([&flow] { flow.resStart(); }));
-  ui::button(s, finish, "NewOpponent", "New opponent", ui::kBottom, {0, 90}, {260, 70},
-             withClick([&fin, &flow] {
-               fin.adambul();
-               flow.resStart();
-             }),
-             ui::kPanelLight);
-  ui::button(s, finish, "BackToMenu", "Menu", ui::kBottom, {300, 90}, {260, 70},
-             withClick([&pause] { pause.menugit(); }), ui::kPanelLight);
-  fin.pleasewait =
-      &ui::label(s, canvas, "pleasewait", "Please wait...", ui::kCenter, {0, -200}, {500, 60}, 34)
-           .gameObject();
-  fin.isim = &isim;
-  fin.kontroller = st.marshal;
-  fin.bomSprit = &bomSprit;
+  hud.recorder = &recorder;
+  auto& watchdog = scripts.addComponent<game::RaceWatchdog>();
+  watchdog.finishLine = &fin;
+  watchdog.playerBlast = &bomPlayer;
+  watchdog.enemyBlast = &bomEnemy;
+  auto& racePause = scripts.addComponent<game::RacePause>();
+  auto& gearbox = scripts.addComponent<game::GearboxChoice>();
+  auto& result = scripts.addComponent<game::RaceResult>();
+  result.recorder = &recorder;
+  result.watchdog = &watchdog;
+  result.finishLine = &fin;
+  result.setup = &setup;
+
+  // Advertising, for the result screen's interstitial.
+  GameObject& adsObject = s.createObject("RaceAds");
+  GameObject& rewards = s.createObject("RaceRewards", &adsObject);
+  rewards.addComponent<game::odul>();
+  auto& reklam = adsObject.addComponent<game::Reklam>();
+  reklam.odulVerecek = &rewards;
+  engine::ads::AdUnitIds ids = s.ads().configuredAdUnits();
+  if (!ids.rewarded.empty()) reklam.Rewid = ids.rewarded;
+  if (!ids.banner.empty()) reklam.adbanner = ids.banner;
+  if (!ids.interstitial.empty()) reklam.adintersia = ids.interstitial;
+  auto& resultAds = scripts.addComponent<game::ResultAds>();
+  resultAds.reklam = &reklam;
+
+  RaceScripts race{setup,    timer,     fin,    flow,      pause,   click,   recorder,  hud,
+                   watchdog, racePause, result, resultAds, gearbox, drivers, &bomSprit, st.marshal};
+  buildRaceScreens(s, race);
+
   GameObject& resultSound = s.createObject("ResultSound");
   fin.audiosrc = &sound(resultSound, "result", engine::AudioClip::Kind::Win, 2.5f);
 }

@@ -32,8 +32,9 @@ click Venue1
 click OpenVenue
 frames 2
 expect scene v1
-hold up 20
-click QuitRace
+hold up 14
+click RaceMenu
+click PauseMenu
 frames 2
 expect scene 1
 )";

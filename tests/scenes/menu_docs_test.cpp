@@ -1,4 +1,5 @@
-// docs/scenes.md names the screens and controls of the entry and menu scenes; each must exist.
+// docs/scenes.md names the screens and controls of the entry, menu and venue scenes; each must
+// exist.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,7 +80,7 @@ TEST(SceneDocs, EveryListedScreenAndControlExistsInItsScene) {
       }
     }
   }
-  EXPECT_EQ(games.size(), 2u);
+  EXPECT_EQ(games.size(), 3u);  // entry, menu and a venue
 }
 
 }  // namespace

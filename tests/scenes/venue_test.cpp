@@ -1,4 +1,6 @@
 // Whole races through the real venue scenes: the race scripts as the game wires them.
+#include "scenes/venue.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "platform/ui/ui.hpp"
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
-#include "scenes/venue.hpp"
 #include "support/test_game.hpp"
 
 namespace {
@@ -120,8 +121,13 @@ TEST(VenueRace, EveryVenueRunsARaceToItsResult) {
     EXPECT_NE(g.object("kazandin").activeInHierarchy(), g.object("kaybettin").activeInHierarchy());
     EXPECT_EQ(g.object("enemyText").getComponent<engine::Text>()->text, "Deniz");
     EXPECT_EQ(g.object("kontroller").transform().position(), engine::Vec3(-100, -100, -100));
-    const std::string figures = g.object("FiguresText").getComponent<engine::Text>()->text;
-    EXPECT_NE(figures.find("0-100 km/h"), std::string::npos) << venue;
+    // The result's table is filled in: the winner's time at least, and the player's 0-100.
+    auto text = [&](const char* name) { return g.object(name).getComponent<engine::Text>()->text; };
+    EXPECT_NE(text("ResultZeroTo100"), "-") << venue;
+    EXPECT_NE(
+        text(g.object("kazandin").activeInHierarchy() ? "ResultPlayerTime" : "ResultOpponentTime"),
+        "did not finish")
+        << venue;
     if (g.object("kazandin").activeInHierarchy()) {
       EXPECT_EQ(g.engine.store().getFloat(keys::scor), 300);
     }

@@ -1,6 +1,8 @@
 // The venues as data and as built: every file passes its check and a broken one is refused with
 // the file, the entry and the reason; each venue has its stands, start tree and gantries, its
 // own landmarks, and its scenery merged into few draws; the scene-side props follow the race.
+#include "scenes/venue_world.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +20,6 @@
 #include "scenes/venue.hpp"
 #include "scenes/venue_data.hpp"
 #include "scenes/venue_props.hpp"
-#include "scenes/venue_world.hpp"
 #include "support/test_game.hpp"
 
 namespace {
@@ -39,8 +40,8 @@ Json readJson(const fs::path& p) {
 
 // A copy of the real venue files in a temp folder, for a test to break.
 struct VenueCopy {
-  fs::path dir = fs::temp_directory_path() / ("sd_venues_" + std::to_string(getpid()) + "_" +
-                                              std::to_string(counter()++));
+  fs::path dir = fs::temp_directory_path() /
+                 ("sd_venues_" + std::to_string(getpid()) + "_" + std::to_string(counter()++));
   VenueCopy() {
     fs::create_directories(dir);
     for (int v = 1; v <= scenes::kVenueCount; ++v) {
@@ -86,7 +87,8 @@ TEST(VenueData, ABrokenFileIsRefusedWithTheFileEntryAndReason) {
     const char* reason;
   };
   auto set = [](const char* file, const char* ptr, Json value) {
-    return [=](VenueCopy& c) { c.edit(file, [&](Json& j) { j[Json::json_pointer(ptr)] = value; }); };
+    return
+        [=](VenueCopy& c) { c.edit(file, [&](Json& j) { j[Json::json_pointer(ptr)] = value; }); };
   };
   auto erase = [](const char* file, const char* parent, const char* key) {
     return [=](VenueCopy& c) {
@@ -94,12 +96,14 @@ TEST(VenueData, ABrokenFileIsRefusedWithTheFileEntryAndReason) {
     };
   };
   const std::vector<Case> cases{
-      {"not JSON", "v3.json", [](VenueCopy& c) { std::ofstream(c.dir / "v3.json") << "{ \"name\": "; },
-       "", "is not valid JSON"},
+      {"not JSON", "v3.json",
+       [](VenueCopy& c) { std::ofstream(c.dir / "v3.json") << "{ \"name\": "; }, "",
+       "is not valid JSON"},
       {"no name", "v2.json", erase("v2.json", "", "name"), "/name", "is missing"},
-      {"a name too long for its card", "v2.json", set("v2.json", "/name", "A Very Long Venue Name Indeed"),
-       "/name", "at most 24"},
-      {"a colour out of range", "v1.json", set("v1.json", "/sky/top/0", 1.5), "/sky/top/0", "within [0, 1]"},
+      {"a name too long for its card", "v2.json",
+       set("v2.json", "/name", "A Very Long Venue Name Indeed"), "/name", "at most 24"},
+      {"a colour out of range", "v1.json", set("v1.json", "/sky/top/0", 1.5), "/sky/top/0",
+       "within [0, 1]"},
       {"a colour that is text", "v1.json", set("v1.json", "/fog/colour", "grey"), "/fog/colour",
        "must be an array"},
       {"an unknown ground", "v4.json", set("v4.json", "/ground/kind", "lava"), "/ground/kind",
@@ -116,14 +120,15 @@ TEST(VenueData, ABrokenFileIsRefusedWithTheFileEntryAndReason) {
          });
        },
        "/landmarks/0/to", "before"},
-      {"two finish distances", "v7.json", set("v7.json", "/finish/distances", Json::array({300, 400})),
-       "/finish/distances", "exactly 3"},
-      {"a finish too far for the slowest car", "v7.json", set("v7.json", "/finish/distances/2", 900),
-       "/finish/distances/2", "[100, 402.5]"},
+      {"two finish distances", "v7.json",
+       set("v7.json", "/finish/distances", Json::array({300, 400})), "/finish/distances",
+       "exactly 3"},
+      {"a finish too far for the slowest car", "v7.json",
+       set("v7.json", "/finish/distances/2", 900), "/finish/distances/2", "[100, 402.5]"},
       {"a live finish that isn't one of the three", "v8.json", set("v8.json", "/finish/live", 4),
        "/finish/live", "within [1, 3]"},
-      {"a crowd colour out of range", "v8.json", set("v8.json", "/crowd/colours/1", Json::array({2, 0, 0})),
-       "/crowd/colours/1/0", "within"},
+      {"a crowd colour out of range", "v8.json",
+       set("v8.json", "/crowd/colours/1", Json::array({2, 0, 0})), "/crowd/colours/1/0", "within"},
       {"another venue's scene", "v8.json", set("v8.json", "/scene", "v2"), "/scene", "\"v8\""},
       {"a name taken", "v6.json", set("v6.json", "/name", scenes::loadVenues(venueDir())[0].name),
        "/name", "is taken"},
@@ -215,8 +220,8 @@ TEST(VenueWorld, TheFinishLineStandsAtTheLiveGantry) {
   struct Case {
     int venue, chosen, live;  // "Sahnesecimi" 1..3 picks the gantry, others keep the scene's
   };
-  for (Case c : {Case{1, 1, 1}, Case{2, 2, 2}, Case{3, 3, 3}, Case{2, 3, 3}, Case{4, 4, 0},
-                 Case{6, 0, 0}}) {
+  for (Case c :
+       {Case{1, 1, 1}, Case{2, 2, 2}, Case{3, 3, 3}, Case{2, 3, 3}, Case{4, 4, 0}, Case{6, 0, 0}}) {
     testing_support::TestGame g(venueScenes());
     g.engine.store().setInt(keys::Sahnesecimi, c.chosen);
     g.engine.loadSceneNow("v" + std::to_string(c.venue));
@@ -246,7 +251,8 @@ TEST(VenueWorld, EffectsPlayOnTheCarThatBlew) {
   // Both cars moved off the line, then the race set-up's explosion objects shown.
   player->transform().setPosition({-2.2f, 0, 120});
   enemy->transform().setPosition({2.2f, 0, 150});
-  for (const char* n : {"bomPlayer", "bomAlev", "bomEnemy", "bomAlevE"}) g.object(n).setActive(true);
+  for (const char* n : {"bomPlayer", "bomAlev", "bomEnemy", "bomAlevE"})
+    g.object(n).setActive(true);
   g.frames(1);
   for (const char* n : {"bomPlayer", "bomAlev"})
     EXPECT_NEAR(g.object(n).transform().position().z, 121, 0.5f) << n;

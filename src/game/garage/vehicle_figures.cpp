@@ -22,6 +22,10 @@ VehicleFigures figuresOf(const engine::VehicleSpec& s, const RaceUpgrades& up) {
     shifts.push_back(engine::bestShiftRpm(s, g));
   const float dt = 0.01f;
   const float mass = std::max(s.mass, 1.0f);
+  // Launched as the race does best: revs held in the best launch window at the line, the clutch
+  // slipping there until the road catches up.
+  const engine::LaunchModel launch;
+  float slipRpm = s.maxRpm * (launch.bestFrom + launch.bestTo) / 2;
   float v = 0, spool = 0, shiftTimer = 0;
   size_t gear = 0;
   for (float t = 0; t < 60; t += dt) {
@@ -37,7 +41,8 @@ VehicleFigures figuresOf(const engine::VehicleSpec& s, const RaceUpgrades& up) {
       shiftTimer = s.shiftTime;
       roadRpm = engine::rpmAtSpeed(v, s.gearRatios[gear], s.finalDrive, s.wheelRadius);
     }
-    const float rpm = std::min(std::max({roadRpm, s.launchRpm, s.idleRpm}), s.maxRpm);
+    if (roadRpm >= slipRpm) slipRpm = 0;
+    const float rpm = std::min(std::max({roadRpm, slipRpm, s.idleRpm}), s.maxRpm);
     float torque = f.torqueNm * s.curve.at(rpm / s.maxRpm) * (1 + s.turboBoost * spool);
     if (roadRpm >= s.maxRpm * 0.995f || shiftTimer > 0) torque = 0;
     torque *= std::clamp((f.topSpeedKmh - v * engine::kMsToKmh) / 1.5f, 0.0f, 1.0f);

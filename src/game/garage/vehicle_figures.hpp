@@ -19,8 +19,9 @@ struct RaceUpgrades {
   float extraTorque = 0;
 };
 
-// Flat out from rest on a level road with the automatic gearbox, in 1/100 s steps, as the
-// vehicle controller runs it (launch slip, shifts without drive, traction, drag, turbo spool).
+// Flat out from the line after the best launch, on a level road with the automatic gearbox, in
+// 1/100 s steps, as the vehicle controller runs it (launch slip, shifts without drive, traction,
+// drag, turbo spool).
 VehicleFigures figuresOf(const engine::VehicleSpec& spec, const RaceUpgrades& up = {});
 
 }  // namespace game

@@ -21,6 +21,13 @@ void AiDriver::drive(VehicleController& car, float) {
   car.brakePedal = 0;
   car.steerInput = std::clamp(-car.laneOffset() * laneGain, -1.0f, 1.0f);
   if (!go) return;
+  if (car.atRest()) {
+    // Standing at the line: feathered around the revs it means to launch on.
+    if (launchTarget_ < 0) launchTarget_ = random().range(launchFrom, launchTo);
+    car.throttleInput = car.rpm() < launchTarget_ * car.spec.maxRpm ? 1.0f : 0.0f;
+    car.nitrousInput = false;
+    return;
+  }
   if (plannedGear_ != car.gear()) drawShiftPoint(car);
   // Changes up on the road's revs, so a car held at the line doesn't run through its gears.
   float roadRpm = rpmAtSpeed(std::max(car.speed(), 0.0f),

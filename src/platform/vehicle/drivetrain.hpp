@@ -25,8 +25,7 @@ struct VehicleSpec {
   float topSpeed = 240;      // km/h cap
   float engineTorque = 420;  // N·m at the peak of the curve
   float idleRpm = 900;
-  float maxRpm = 7000;     // the limiter
-  float launchRpm = 4200;  // where the clutch holds the revs while it slips at launch
+  float maxRpm = 7000;  // the limiter
   std::vector<float> gearRatios{3.40f, 2.20f, 1.60f, 1.25f, 1.00f, 0.82f};
   float finalDrive = 3.70f;
   float wheelRadius = 0.33f;         // m
@@ -71,6 +70,44 @@ inline float rollingDrag(const VehicleSpec& s, float mass) {
 // Revs at which changing from `gear` (0-based) to the next gives more thrust than staying,
 // held below the limiter's heat zone. The top gear has none: its value is maxRpm.
 float bestShiftRpm(const VehicleSpec& s, int gear);
+
+// How a car gets off the line. While nothing turns its wheels (held at the barrier, or at rest)
+// the throttle revs the engine freely; the revs the clutch meets when it moves off decide how
+// well it goes for the first moments.
+enum class LaunchKind { None, Bog, Good, Best, Wheelspin };
+
+struct LaunchModel {
+  float bogBelow = 0.50f;  // of the limiter: the engine bogs down below this
+  float bestFrom = 0.70f;  // the best launch lies in [bestFrom, bestTo]
+  float bestTo = 0.90f;
+  float spinFrom = 0.97f;    // at the limiter the tyres light up
+  float revUpTime = 1.2f;    // s from idle to the limiter, free and flat out
+  float revDownTime = 1.5f;  // s from the limiter back to idle, off the throttle
+  float effectTime = 0.8f;   // s the launch's effect lasts
+  // Share of the drive at the tyres during the effect.
+  float goodDrive = 0.88f;
+  float bogDrive = 0.50f;
+  float spinDrive = 0.60f;
+
+  LaunchKind classify(float rpmFraction) const {
+    if (rpmFraction >= spinFrom) return LaunchKind::Wheelspin;
+    if (rpmFraction < bogBelow) return LaunchKind::Bog;
+    if (rpmFraction >= bestFrom && rpmFraction <= bestTo) return LaunchKind::Best;
+    return LaunchKind::Good;
+  }
+  float driveShare(LaunchKind k) const {
+    switch (k) {
+      case LaunchKind::Good:
+        return goodDrive;
+      case LaunchKind::Bog:
+        return bogDrive;
+      case LaunchKind::Wheelspin:
+        return spinDrive;
+      default:
+        return 1;
+    }
+  }
+};
 
 // Engine heat in the units of the overheat thresholds: a warm engine idles at 60; load at high
 // revs, the limiter and nitrous heat it, and it cools toward its baseline off the throttle.

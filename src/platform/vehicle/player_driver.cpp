@@ -20,17 +20,22 @@ bool downPressed(const Input& in) {
 bool PlayerDriver::pedalHeld(const GameObject* pedal) const {
   if (!pedal || !pedal->activeInHierarchy()) return false;
   const Input& in = input();
-  // Nothing holds a pedal without a finger or the pointer button down: skip the rect walk.
+  // Nothing holds a pedal without a finger or the pointer button down: skip the walk.
   if (in.touches().empty() && !in.getMouseButton(0)) return false;
-  auto* rt = pedal->getComponent<RectTransform>();
-  if (!rt) return false;
-  const CanvasRect r = rt->rect();
   const Screen& screen = engine().screen();
+  // Only where the pedal is the topmost thing: a panel over it (pause, the result) or a button
+  // in front takes the finger instead.
+  auto on = [&](Vec2 screenPos) {
+    for (const GameObject* o =
+             UiSystem::hitTest(scene(), UiSystem::screenToCanvas(screenPos, screen));
+         o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+      if (o == pedal) return true;
+    return false;
+  };
   for (const Touch& t : in.touches())
-    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled &&
-        r.contains(UiSystem::screenToCanvas(t.position, screen)))
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && on(t.position))
       return true;
-  return in.getMouseButton(0) && r.contains(UiSystem::screenToCanvas(in.mousePosition(), screen));
+  return in.getMouseButton(0) && on(in.mousePosition());
 }
 
 void PlayerDriver::update() {

@@ -14,6 +14,7 @@ namespace {
 constexpr int kWheels = 4;
 constexpr float kHighRevsFraction = 0.85f;  // the scream starts here under throttle
 constexpr float kDownshiftFraction = 0.42f;
+constexpr float kRestSpeed = 0.2f;  // m/s: slower than this the car stands
 
 AudioClipPtr clipOf(const char* name, AudioClip::Kind kind, float length) {
   return std::make_shared<const AudioClip>(AudioClip{name, kind, length});
@@ -85,6 +86,7 @@ void VehicleController::killEngine() {
 
 void VehicleController::shiftUp() {
   if (shiftTimer_ > 0 || gear_ + 1 >= gearCount()) return;
+  upshift_ = {gear_ + 1, rpm_, upshift_.count + 1};
   ++gear_;
   shiftTimer_ = spec.shiftTime;
 }
@@ -111,8 +113,6 @@ void VehicleController::step(float dt) {
   float v = rb ? glm::dot(rb->velocity, fwd) : speed_;
   if (rb) rb->velocity = fwd * v;
   speed_ = v;
-  // Pushing but not moving: something solid is in front, and the tyres spin on the spot.
-  blockedTime_ = (pushed_ && v < 0.2f) ? blockedTime_ + dt : 0;
 
   // Inputs. Any brake overrides the throttle, so a braked car stops whatever its driver does.
   float brakeTorque =
@@ -146,18 +146,34 @@ void VehicleController::step(float dt) {
   const float gearRatio = spec.gearRatios[static_cast<size_t>(gear_)];
   roadRpm = rpmAtSpeed(std::max(v, 0.0f), gearRatio, spec.finalDrive, spec.wheelRadius);
 
-  // Revs: locked to the road once the clutch has caught up, held up by the slipping clutch at
-  // launch, free to climb to the limiter when the car is held in place.
+  // Revs: free while the car stands (held at the barrier, or at rest), held up by the slipping
+  // clutch as it moves off, then locked to the road.
+  const bool wasAtRest = atRest_;
+  atRest_ = v < kRestSpeed;
+  const LaunchModel& lm = launchModel;
+  if (wasAtRest && !atRest_ && running_) {
+    // Moving off: the revs the clutch meets decide the launch.
+    const float f = spec.maxRpm > 0 ? rpm_ / spec.maxRpm : 0;
+    launch_ = {lm.classify(f), f, launch_.count + 1};
+    launchRpm_ = rpm_;
+    launchTimer_ = lm.effectTime;
+  }
+  if (launchTimer_ > 0) launchTimer_ = std::max(0.0f, launchTimer_ - dt);
   if (!running_) {
     rpm_ = std::max(0.0f, rpm_ - 3000 * dt);
   } else if (shiftTimer_ > 0) {
     rpm_ += (std::max(roadRpm, spec.idleRpm) - rpm_) * std::min(1.0f, dt * 25);
-  } else if (blockedTime_ > 0.25f && throttle_ > 0) {
-    float target = spec.idleRpm + throttle_ * (spec.maxRpm - spec.idleRpm);
-    rpm_ = std::min(target, rpm_ + 6000 * dt);
+  } else if (atRest_) {
+    const float span = spec.maxRpm - spec.idleRpm;
+    const float target = spec.idleRpm + throttle_ * span;
+    if (rpm_ < target)
+      rpm_ = std::min(target, rpm_ + span / std::max(lm.revUpTime, 0.01f) * dt);
+    else
+      rpm_ = std::max(target, rpm_ - span / std::max(lm.revDownTime, 0.01f) * dt);
   } else {
-    float slip = spec.idleRpm + throttle_ * (spec.launchRpm - spec.idleRpm);
-    rpm_ = std::max({roadRpm, slip, spec.idleRpm});
+    // The clutch slips at the revs it moved off on until the road catches up with them.
+    if (throttle_ <= 0 || roadRpm >= launchRpm_) launchRpm_ = 0;
+    rpm_ = std::max({roadRpm, launchRpm_, spec.idleRpm});
   }
   rpm_ = std::min(rpm_, spec.maxRpm);
   const float rpmFraction = spec.maxRpm > 0 ? rpm_ / spec.maxRpm : 0;
@@ -172,6 +188,7 @@ void VehicleController::step(float dt) {
   float drive = std::max(
       0.0f, wheelForce(torque, gearRatio, spec.finalDrive, spec.efficiency, spec.wheelRadius));
   drive = std::min(drive, tractionLimit(spec, mass));
+  if (launchTimer_ > 0) drive *= lm.driveShare(launch_.kind);
   drive_ = drive;
   pushed_ = drive > 1.0f;
 

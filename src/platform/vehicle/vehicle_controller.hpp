@@ -35,6 +35,7 @@ class VehicleController : public Script {
   float laneHalfWidth = 1.2f;  // m either side of where the car started
   float lateralSpeed = 3.0f;   // m/s sideways at full steer
   HeatModel heatModel;
+  LaunchModel launchModel;
 
   // Takes a whole spec: drivetrain, top speed, torque, and the mass of the rigid body.
   void configure(const VehicleSpec& s);
@@ -72,6 +73,23 @@ class VehicleController : public Script {
   float appliedThrottle() const { return throttle_; }  // after the brake override and engine state
   float laneOffset() const { return offset_; }
   float driveForce() const { return drive_; }  // N at the tyres, last step
+  // Standing still with nothing turning the wheels: the throttle revs the engine freely.
+  bool atRest() const { return atRest_; }
+
+  // The last move off from rest: how it went and the revs (share of the limiter) it met.
+  struct Launch {
+    LaunchKind kind = LaunchKind::None;
+    float rpmFraction = 0;
+    int count = 0;  // moves off so far
+  };
+  const Launch& lastLaunch() const { return launch_; }
+  // The last change up: the gear it left (1-based), the revs at that moment, and a count.
+  struct Upshift {
+    int fromGear = 0;
+    float rpm = 0;
+    int count = 0;
+  };
+  const Upshift& lastUpshift() const { return upshift_; }
 
   // Sounds on the same object, made with the controller: the running engine, whose pitch
   // follows the revs, and the scream near the limiter, which scripts may stop.
@@ -109,8 +127,12 @@ class VehicleController : public Script {
   float throttle_ = 0;
   float offset_ = 0;
   float drive_ = 0;
-  float blockedTime_ = 0;
-  bool pushed_ = false;     // drive force was applied last step
+  bool pushed_ = false;  // drive force was applied last step
+  bool atRest_ = true;
+  float launchRpm_ = 0;    // revs the slipping clutch holds until the road catches up
+  float launchTimer_ = 0;  // s left of the launch's effect
+  Launch launch_;
+  Upshift upshift_;
   bool screaming_ = false;  // revs in the high-revs zone, for the sound's rising edge
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/physics.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/vehicles.hpp"
 #include "scenes/venue.hpp"
@@ -9,25 +10,35 @@
 
 namespace {
 
-// The time the race's own controller takes from rest to 100 km/h, flat out.
+// The time the race's own controller takes to 100 km/h from the line, flat out after a launch
+// on revs in the middle of the best window, held there by a barrier that then goes.
 float controllerZeroTo100(const engine::VehicleSpec& spec, const game::RaceUpgrades& up) {
-  float result = -1;
   testing_support::TestGame g([&](engine::Scene& s) {
-    auto& c = s.createObject("car").addComponent<engine::VehicleController>();
+    auto& car = s.createObject("car");
+    car.addComponent<engine::Rigidbody>();
+    auto& c = car.addComponent<engine::VehicleController>();
     c.configure(spec);
     c.topSpeed += up.extraTopSpeed;
     c.engineTorque += up.extraTorque;
     c.turbo = up.turbo;
-    c.throttleInput = 1;
-    for (float t = 0; t < 60; t += 0.01f) {
-      if (c.speedKmh() >= 100) {
-        result = t;
-        break;
-      }
-      c.step(0.01f);
-    }
+    car.addComponent<engine::BoxCollider>().size = {1.8f, 1.3f, 4.2f};
+    auto& barrier = s.createObject("barrier");
+    barrier.transform().setPosition({0, 0, 2.35f});
+    barrier.addComponent<engine::BoxCollider>().size = {6, 3, 0.4f};
   });
-  return result;
+  auto& c = *g.object("car").getComponent<engine::VehicleController>();
+  const float hold = c.spec.maxRpm * (c.launchModel.bestFrom + c.launchModel.bestTo) / 2;
+  for (int i = 0; i < 150; ++i) {
+    c.throttleInput = c.rpm() < hold ? 1.0f : 0.0f;
+    g.frames(1, 0.02);
+  }
+  g.scene().destroy(g.object("barrier"));
+  c.throttleInput = 1;
+  for (float t = 0; t < 60; t += 0.02f) {
+    if (c.speedKmh() >= 100) return t;
+    g.frames(1, 0.02);
+  }
+  return -1;
 }
 
 TEST(VehicleFigures, TheSprintIsTheOneTheRacesControllerDrives) {

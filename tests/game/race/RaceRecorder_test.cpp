@@ -51,7 +51,8 @@ TEST(RaceRecorder, KeepsTheFiguresOfAWholeRace) {
   EXPECT_GE(p.topSpeed, p.finishSpeed);
   EXPECT_GT(p.peakHeat, 60);
   ASSERT_FALSE(p.trace.empty());
-  EXPECT_NEAR(p.trace.back().time, v.g.engine.time().timeSinceSceneLoad, 0.1);
+  // Traced from the green light, at the end of the ten-second countdown.
+  EXPECT_NEAR(p.trace.back().time, v.g.engine.time().timeSinceSceneLoad - 10, 0.1);
   EXPECT_GE(p.trace.back().gear, 3);
   EXPECT_TRUE(v.recorder().opponent().launched);
   const std::string shown = v.g.object("figures").getComponent<engine::Text>()->text;

@@ -25,7 +25,6 @@ VehicleSpec hatch() {
   s.topSpeed = 185;
   s.engineTorque = 230;
   s.maxRpm = 6500;
-  s.launchRpm = 3800;
   s.gearRatios = {3.55f, 2.10f, 1.45f, 1.10f, 0.88f};
   s.finalDrive = 4.1f;
   s.dragArea = 0.68f;
@@ -37,7 +36,6 @@ VehicleSpec sports() {
   s.topSpeed = 300;
   s.engineTorque = 620;
   s.maxRpm = 7800;
-  s.launchRpm = 4800;
   s.gearRatios = {3.10f, 2.10f, 1.55f, 1.22f, 1.00f, 0.84f};
   s.finalDrive = 3.45f;
   s.dragArea = 0.62f;
@@ -162,11 +160,11 @@ TEST(VehicleController, BrakeInputOf600StopsItHardEvenOnFullThrottle) {
 }
 
 TEST(VehicleController, HeatRisesAtTheLimiterAndFallsOffTheThrottle) {
-  // Held by a wall, the tyres spin and the revs sit at the limiter.
+  // Held by a wall, the engine revs freely up to the limiter and sits there.
   Strip s(VehicleSpec{}, true);
   EXPECT_LT(s.car().engineHeat(), 80);
   s.car().throttleInput = 1;
-  s.run(1.5);
+  s.run(2);
   EXPECT_GE(s.car().rpm(), s.car().spec.maxRpm * 0.95f);
   s.run(3);
   float hot = s.car().engineHeat();
@@ -236,18 +234,19 @@ TEST(VehicleController, RigidBodyDragAndMassSlowIt) {
 TEST(VehicleController, TurboAddsThrustOnceSpooled) {
   Strip plain(VehicleSpec{}), turbo(VehicleSpec{});
   turbo.car().turbo = true;
+  double took[2];
   for (Strip* s : {&plain, &turbo}) {
     s->car().throttleInput = 1;
-    s->run(8);
+    took[s == &turbo] = s->until([&] { return s->car().speedKmh() >= 160; });
   }
   EXPECT_GT(turbo.car().turboSpool(), 0.9f);
-  EXPECT_GT(turbo.car().speedKmh(), plain.car().speedKmh() + 5);
+  EXPECT_LT(took[1], took[0] - 0.5);
 }
 
 TEST(VehicleController, HighRevsSoundStaysStoppedOnceAScriptStopsIt) {
   Strip s(VehicleSpec{}, true);
   s.car().throttleInput = 1;
-  s.run(1);
+  s.run(2);
   ASSERT_TRUE(s.car().highRevsSound()->isPlaying());
   s.car().highRevsSound()->stop();
   s.run(1);
