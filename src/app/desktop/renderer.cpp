@@ -208,7 +208,7 @@ bool Renderer::need(Optional which) {
   GLuint& prog = *slots[i];
   if (p_->tried[i]) return prog != 0;
   p_->tried[i] = true;
-  prog = compileProgram(GlslTarget::Desktop330, shaderBody(names[i]), error_, {}, cache_);
+  prog = compileProgram(kBuildGlsl, shaderBody(names[i]), error_, {}, cache_);
   if (!prog) return false;  // the pass is left out; error_ says why
   Loc l{prog};
   switch (which) {
@@ -248,7 +248,7 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern, int finish, int points
                         std::to_string(finish) + "\n#define POINTS " + std::to_string(points) +
                         "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define OVERLAY " +
                         (overlay ? "1" : "0") + "\n";
-  mp->prog = compileProgram(GlslTarget::Desktop330, shaderBody("mesh"), error_, defines, cache_);
+  mp->prog = compileProgram(kBuildGlsl, shaderBody("mesh"), error_, defines, cache_);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
     if (pattern != 0) *mp = meshProgram(0, finish, points, overlay);

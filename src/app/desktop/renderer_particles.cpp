@@ -63,7 +63,9 @@ void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
+#ifdef GL_PROGRAM_POINT_SIZE  // GL ES (WebGL) always takes gl_PointSize
   glEnable(GL_PROGRAM_POINT_SIZE);
+#endif
   glUseProgram(p_->particles);
   bound_ = nullptr;
   glUniformMatrix4fv(p_->pa.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));

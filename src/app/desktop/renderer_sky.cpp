@@ -16,7 +16,7 @@ unsigned Renderer::skyProgram(int build) {
   p_->skyTried[build] = true;
   std::string defines = std::string("#define CLOUDS ") + ((build & 1) ? "1" : "0") +
                         "\n#define STARS " + ((build & 2) ? "1" : "0") + "\n";
-  prog = compileProgram(GlslTarget::Desktop330, shaderBody("sky"), error_, defines, cache_);
+  prog = compileProgram(kBuildGlsl, shaderBody("sky"), error_, defines, cache_);
   if (!prog) return 0;
   Loc s{prog};
   p_->s[build] = {s.at("uInvViewProj"), s.at("uSkyTop"), s.at("uSkyHorizon"), s.at("uGround"),
