@@ -25,9 +25,8 @@ expect scene 1
 click ShopBuy
 click BuyConfirm
 click ShopSelect
-click ShopFreeCoins
 frames 12
-click AdWatchVideo
+click ShopFreeCoins
 ad finish
 frames 2
 expect pref scor 250
@@ -39,6 +38,7 @@ click PaintDone1
 click OpenRims
 click RimStyle1_3
 click RimDone1
+click CustomiseBack
 click PlayRace
 click Tier1
 wait 2.5
@@ -56,9 +56,6 @@ click ShopNext
 click ShopBuy
 click BuyConfirm
 click ShopSelect
-frames 12
-# this video ends during the race and is paid back in the menu
-click AdWatchVideo
 click PlayRace
 click Tier2
 wait 2.5
@@ -66,24 +63,38 @@ click Accept
 click Venue5
 click OpenVenue
 frames 2
+expect scene v5
 hold up 40
+expect active finish
 click BackToMenu
 frames 3
+expect scene 1
 click ShopUpgrades
 click AddCoins
 click UpgradeBuy2
+expect active UpgradeCannotAfford
 click UpgradeCannotAffordClose
 click UpgradeBack
 click ShopCustomise
 click OpenPatterns
 click PatternLock3
+expect active WatchVideoOffer
+click WatchVideoCancel
 click PatternUnlock
 click PatternBack
+click CustomiseBack
+frames 12
+# this video ends in the venue and is paid back in the menu
+click ShopFreeCoins
 frames 2
 scene v3
 frames 5
+ad finish
+frames 5
+expect pref scor 450
 scene 1
 frames 5
+expect pref scor 700
 )";
 
 using Prefs = std::map<std::string, engine::PrefValue>;
@@ -102,6 +113,7 @@ inline void run(const std::filesystem::path& dir,
                 bool idle = false) {
   engine::EngineOptions o;
   o.seed = kSeed;
+  o.devTools = true;  // the upgrade screen's AddCoins and the patterns' PatternUnlock
   engine::Engine e(scenes::gameBuildList(), o);
   e.openSave(dir);
   e.loadSceneNow(0);

@@ -110,8 +110,8 @@ TEST(TwoGames, TheSecondOnAFolderSaysWhoHoldsItAndExitsThree) {
 TEST(FullDisk, TheLogFileKeepsOnlyWarnings) {
   TempDir dir;
   cli_support::writeFile(dir.path() / "journey.sds", journey::kScript);
-  Outcome r = run({"--headless", "--seed", "3", "--dt", "0.1", "--data-dir", dir.str("data"),
-                   "--script", dir.str("journey.sds")});
+  Outcome r = run({"--headless", "--dev", "--seed", "3", "--dt", "0.1", "--data-dir",
+                   dir.str("data"), "--script", dir.str("journey.sds")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "data" / "sprintduel.log"), 0u);
 }
@@ -129,14 +129,15 @@ TEST(FullDisk, AFileSizeLimitCostsNoSavedProgress) {
   // journal, then none; the log's next line doesn't fit at all.
   constexpr rlim_t kLimit = 48 << 10;
   cli_support::writeFile(dir.path() / "data" / "sprintduel.log", std::string(kLimit - 10, '.'));
-  // Coins added between scene loads: every load commits to the journal, which soon can't grow.
+  // Coins added (with --dev) between scene loads: every load commits to the journal, which soon
+  // can't grow.
   std::string script = "frames 3\nexpect scene 1\n";
   for (int i = 0; i < 30; ++i)
     script += "click ShopUpgrades\nclick AddCoins\nclick UpgradeBack\nscene 1\nframes 1\n";
   cli_support::writeFile(dir.path() / "race.sds", script);
 
-  Outcome r = run({"--headless", "--verbose", "--seed", "5", "--data-dir", data, "--script",
-                   dir.str("race.sds")},
+  Outcome r = run({"--headless", "--verbose", "--dev", "--seed", "5", "--data-dir", data,
+                   "--script", dir.str("race.sds")},
                   kLimit);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
