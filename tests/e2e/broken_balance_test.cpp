@@ -1,5 +1,6 @@
 // A balance that is not a finite number (a NULL in the save reads as NaN) buys nothing in the
-// shop, the upgrades or the patterns, and no coin path writes NaN or infinity back.
+// shop, the upgrades or the patterns, and no coin path writes NaN or infinity back. The coin
+// paths that need no video (AddCoins, PatternUnlock) are the --dev ones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,12 +16,15 @@ std::string script(const std::string& afterPattern, const std::string& afterCoin
   for (int i = 0; i < 19; ++i) s += "click ShopNext\n";  // the 100000-coin vehicle
   s += R"(click ShopBuy
 click BuyConfirm
+expect active CannotAfford
+click CannotAffordClose
 expect pref Moto19 0
 click ShopUpgrades
 click UpgradeBuy1
 expect active UpgradeCannotAfford
 click UpgradeCannotAffordClose
 click UpgradeBuy5
+expect active UpgradeCannotAfford
 click UpgradeCannotAffordClose
 expect pref Uprages1 0
 expect pref Uprages5 0
@@ -30,6 +34,8 @@ click UpgradeBack
   s += R"(click ShopCustomise
 click OpenPatterns
 click PatternLock1
+expect active WatchVideoOffer
+click WatchVideoCancel
 click PatternUnlock
 expect pref scor )" +
        afterPattern + R"(
@@ -72,7 +78,7 @@ TEST(BrokenBalance, BuysNothingAndIsNeverWrittenBackBroken) {
     }
     cli_support::writeFile(dir.path() / "s.sds", script(c.afterPattern, c.afterCoins));
     auto r = cli_support::run(
-        {"--headless", "--data-dir", dir.str("save"), "--script", dir.str("s.sds")}, list);
+        {"--headless", "--dev", "--data-dir", dir.str("save"), "--script", dir.str("s.sds")}, list);
     EXPECT_EQ(r.status, 0) << r.err;
   }
 }
