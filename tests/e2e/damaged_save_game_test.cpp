@@ -21,6 +21,13 @@ click NameConfirm
 frames 2
 )";
 
+// The race control shows only for an owned vehicle: a save that lost the player's vehicles gets
+// the free first one bought, as a new player would.
+constexpr const char* kBuyTheVehicleOnShow = R"(click ShopBuy
+click BuyConfirm
+expect active PlayRace
+)";
+
 constexpr const char* kMenuAndRace = R"(expect scene 1
 click ShopNext
 click ShopPrev
@@ -53,6 +60,14 @@ std::string play(engine::Engine& e, const char* text) {
   }
 }
 
+bool activeButton(engine::Engine& e, const std::string& name) {
+  engine::Scene* scene = e.activeScene();
+  if (!scene) return false;
+  for (const auto& obj : scene->objects())
+    if (obj->name() == name && obj->activeInHierarchy()) return true;
+  return false;
+}
+
 // Starts the game on the save in `dir` and plays the menu and a race. Returns the log.
 std::vector<std::string> playOn(const std::filesystem::path& dir) {
   engine::Engine e(scenes::gameBuildList());
@@ -62,6 +77,9 @@ std::vector<std::string> playOn(const std::filesystem::path& dir) {
   e.frame(1.0 / 30);
   if (e.scenes().activeSceneName() == "entry") {
     EXPECT_EQ(play(e, kNameForm), "");
+  }
+  if (!activeButton(e, "PlayRace")) {
+    EXPECT_EQ(play(e, kBuyTheVehicleOnShow), "");
   }
   EXPECT_EQ(play(e, kMenuAndRace), "");
   e.shutdown();
@@ -122,6 +140,7 @@ TEST(DamagedSaveGame, OutOfRangeValuesOfEveryKeyFamilyAreRunWithAsStored) {
       {"secildim", int32_t(-7)},
       {"Moto19", int32_t(7)},
       {"Moto3", int32_t(-1)},
+      {"Moto0", int32_t(1)},  // in range: no balance buys a vehicle, and the race needs one owned
       {"Coloruim0", int32_t(-2147483647 - 1)},
       {"Coloruimwell0", int32_t(2147483647)},
       {"jant", inf},
