@@ -1,5 +1,5 @@
 // Seeded random play of the whole game from a fresh save: taps, drags, keys, typing and presses
-// of whatever control is active, across every scene. Nothing may crash, and the balance never
+// of whatever control is active and reachable, across every scene. Nothing may crash, and the balance never
 // turns NaN or negative. The sanitizer run sets SD_MONKEY_FRAMES to 200000.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@ TEST(Monkey, RandomPlayNeverCrashesNorBreaksTheBalance) {
   cli_support::TempDir dir;
   engine::EngineOptions o;
   o.seed = 99;
+  o.devTools = true;  // AddCoins and PatternUnlock are among the controls pressed
   engine::Engine e(scenes::gameBuildList(), o);
   e.openSave(dir.path());
   e.loadSceneNow(0);
@@ -53,10 +54,14 @@ TEST(Monkey, RandomPlayNeverCrashesNorBreaksTheBalance) {
   for (int64_t f = 0; f < frames; ++f) {
     engine::Input& in = e.input();
     engine::Scene* scene = e.activeScene();
-    if (chance(0.25) && scene) {
+    // Only what a press can reach: nothing under an advertisement, only the topmost dialog.
+    const bool adUp = e.ads().overlay().kind != engine::ads::Overlay::Kind::None;
+    if (chance(0.25) && scene && !adUp) {
       std::vector<engine::Button*> live;
       for (engine::Button* b : scene->componentsOf<engine::Button>())
-        if (b->isActiveAndEnabled() && b->interactable) live.push_back(b);
+        if (b->isActiveAndEnabled() && b->interactable &&
+            engine::UiSystem::reachable(*scene, b->gameObject()))
+          live.push_back(b);
       if (!live.empty()) {
         e.ui().queueClick(*live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(rng)]);
         ++presses;
