@@ -1,7 +1,7 @@
 #pragma once
 // A player's journey through the whole game, headless: the first start, purchases, paint, rims,
-// rewards (one ending during a race), two races, upgrades, patterns and scene changes. Driven
-// frame by frame so that tests can watch the scene loads and stop it anywhere.
+// rewards (one ending while a venue is up), two races, upgrades, patterns and scene changes.
+// Driven frame by frame so that tests can watch the scene loads and stop it anywhere.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,8 +79,19 @@ click ShopCustomise
 click OpenPatterns
 click PatternLock3
 expect active WatchVideoOffer
+frames 12
+click WatchVideo
+ad finish
+frames 2
+expect pref Ac3 5
+click PatternOpen3
+frames 1
+click PatternLock1
+expect active WatchVideoOffer
 click WatchVideoCancel
 click PatternUnlock
+frames 1
+expect pref scor 550
 click PatternBack
 click CustomiseBack
 frames 12
@@ -91,10 +102,10 @@ scene v3
 frames 5
 ad finish
 frames 5
-expect pref scor 450
+expect pref scor 550
 scene 1
 frames 5
-expect pref scor 700
+expect pref scor 800
 )";
 
 using Prefs = std::map<std::string, engine::PrefValue>;

@@ -1,6 +1,6 @@
 // Seeded random play of the whole game from a fresh save: taps, drags, keys, typing and presses
-// of whatever control is active and reachable, across every scene. Nothing may crash, and the balance never
-// turns NaN or negative. The sanitizer run sets SD_MONKEY_FRAMES to 200000.
+// of whatever control is active and reachable, across every scene. Nothing may crash, and the
+// balance never turns NaN or negative. The sanitizer run sets SD_MONKEY_FRAMES to 200000.
 #include <gtest/gtest.h>
 
 #include <cmath>
