@@ -129,7 +129,13 @@ class ShopInfo : public engine::Script {
     const int k = vehicleCatalogue()[static_cast<size_t>(i)].labelNumber;
     now.body = st.getInt(game::keys::Coloruim(k - 1));
     now.wheel = st.getInt(game::keys::Coloruimwell(k - 1));
-    now.rim = static_cast<int>(st.getFloat(game::keys::jant));
+    // The style shown is the one the stored value equals exactly, as the rims themselves read
+    // it; anything else (2.5, NaN, infinity from a damaged save) marks none, with no cast of an
+    // out-of-range float.
+    const float jant = st.getFloat(game::keys::jant);
+    now.rim = -1;
+    for (int r = 0; r < kRimStyles; ++r)
+      if (jant == static_cast<float>(r)) now.rim = r;
     if (shown_ && now == last_) return;
     shown_ = true;
     last_ = now;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,34 @@ TEST(MenuFlow, ThePanelsMarkTheFinishesAndTheRimStyleInUse) {
   m.click("RimDone" + k);
   m.frames(60);
   EXPECT_LT(slid(), 0.05f);
+}
+
+// The rims show the style the stored value equals exactly; a value of no style (as a damaged
+// save may hold) marks none.
+TEST(MenuFlow, TheRimStyleMarkedIsTheStoredOneOrNone) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float jant;
+    int marked;  // 1..5, 0 for none
+  } cases[] = {{3, 4},   {0, 1},    {2.5f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+               {inf, 0}, {-inf, 0}, {1e10f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.jant);
+    MenuGame m(withPrefs([&](auto& st) {
+      ownFirst(st);
+      st.setFloat(keys::jant, c.jant);
+    }));
+    const std::string k = std::to_string(scenes::vehicleCatalogue()[0].labelNumber);
+    m.click("ShopCustomise");
+    m.click("OpenRims");
+    m.frames(1);
+    for (int st = 1; st <= 5; ++st)
+      EXPECT_EQ(
+          m.object("RimStyle" + k + "_" + std::to_string(st)).getComponent<engine::Image>()->color,
+          scenes::ui::colorOf(st == c.marked ? scenes::ui::Kind::Primary
+                                             : scenes::ui::Kind::Secondary))
+          << "style " << st;
+  }
 }
 
 // Choosing a vehicle leaves only its flag in the shop's memory; an owned vehicle must not be
