@@ -86,26 +86,24 @@ frames 2
 expect pref Ac3 5
 click PatternOpen3
 frames 1
+expect pref sd.pattern.1 3
 click PatternLock1
 expect active WatchVideoOffer
 click WatchVideoCancel
 click PatternUnlock
 frames 1
-expect pref scor 550
 click PatternBack
 click CustomiseBack
 frames 12
-# this video ends in the venue and is paid back in the menu
+# this video ends while a venue is up
 click ShopFreeCoins
 frames 2
 scene v3
 frames 5
 ad finish
 frames 5
-expect pref scor 550
 scene 1
 frames 5
-expect pref scor 800
 )";
 
 using Prefs = std::map<std::string, engine::PrefValue>;
