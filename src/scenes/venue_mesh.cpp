@@ -105,7 +105,8 @@ void MeshMerger::face(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, Vec3 no
       std::vector<Vec2> uv(unit->uvs.begin() + static_cast<long>(f * 4),
                            unit->uvs.begin() + static_cast<long>(f * 4 + 4));
       std::vector<uint32_t> idx;
-      for (size_t i = f * 6; i < f * 6 + 6; ++i) idx.push_back(unit->indices[i] - static_cast<uint32_t>(f * 4));
+      for (size_t i = f * 6; i < f * 6 + 6; ++i)
+        idx.push_back(unit->indices[i] - static_cast<uint32_t>(f * 4));
       out.push_back(engine::makeMesh("face", p, n, uv, idx));
     }
     return out;
@@ -122,7 +123,8 @@ void MeshMerger::frustum(const engine::MaterialPtr& m, Vec3 base, float bottom, 
   // Kept per shape: a forest of pines shares a handful of cones.
   auto key = std::make_tuple(bottom, top, height, segments);
   auto it = frusta_.find(key);
-  if (it == frusta_.end()) it = frusta_.emplace(key, makeFrustumMesh(bottom, top, height, segments)).first;
+  if (it == frusta_.end())
+    it = frusta_.emplace(key, makeFrustumMesh(bottom, top, height, segments)).first;
   add(m, *it->second, place(base));
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kW = 384, kH = 216;     // small: eight renders on a software renderer
-constexpr int kCell = 8;              // edge cells of 8x8 pixels
+constexpr int kW = 384, kH = 216;  // small: eight renders on a software renderer
+constexpr int kCell = 8;           // edge cells of 8x8 pixels
 constexpr int kCw = kW / kCell, kCh = kH / kCell;
 
 using Edges = std::vector<float>;
@@ -106,7 +106,8 @@ Luma lumaOf(const std::vector<unsigned char>& rgb, engine::Vec3 tint = {1, 1, 1}
   Luma l;
   l.v.resize(static_cast<size_t>(kW * kH));
   for (size_t i = 0; i < l.v.size(); ++i) {
-    const float r = std::min(255.0f, rgb[i * 3] * tint.x), g = std::min(255.0f, rgb[i * 3 + 1] * tint.y),
+    const float r = std::min(255.0f, rgb[i * 3] * tint.x),
+                g = std::min(255.0f, rgb[i * 3 + 1] * tint.y),
                 b = std::min(255.0f, rgb[i * 3 + 2] * tint.z);
     l.v[i] = (0.299f * r + 0.587f * g + 0.114f * b) / 255.0f;
   }
