@@ -183,7 +183,7 @@ void pier(Scenery& s, Vec3 at, const Landmark& l) {
     for (float dz : {-3.3f, 3.3f}) {
       s.near.box(pole, {x, 3.6f, z + dz}, {0.14f, 4, 0.14f});
       s.near.add(lamp, unitSphere(), xf({x, 5.7f, z + dz}, 0, 0, 0, {0.35f, 0.35f, 0.35f}));
-      s.glow.add(s.paint.get("PierGlow", Vec4(Vec3(l.accent), 0.18f)), unitDisc(),
+      s.glow.add(s.paint.get("PierGlow", Vec4(Vec3(l.accent), 0.12f)), unitDisc(),
                  xf({x, 1.82f, z + dz * 0.7f}, 0, 0, 0, {2.6f, 1, 2.6f}));
     }
   // A pavilion at the end.
@@ -225,7 +225,7 @@ void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
 void streetLamp(Scenery& s, Vec3 at, float side, const Landmark& l) {
   auto pole = s.paint.get("StreetPole", l.colour, 0.5f, 0.6f);
   auto head = s.paint.get("StreetHead", l.accent, 0.5f, 0, true);
-  auto pool = s.paint.get("StreetPool", Vec4(glm::min(Vec3(l.accent) * 0.7f, Vec3(1)), 0.15f));
+  auto pool = s.paint.get("StreetPool", Vec4(glm::min(Vec3(l.accent) * 0.7f, Vec3(1)), 0.1f));
   pool->unlit = true;
   s.near.frustum(pole, at, 0.13f, 0.09f, 8.5f, 6);
   s.near.box(pole, at + Vec3(-side * 1.3f, 8.5f, 0), {2.6f, 0.12f, 0.12f});

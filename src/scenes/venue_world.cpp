@@ -302,10 +302,10 @@ void nightLamps(Scenery& sc, float total) {
   const VenueData& v = sc.venue;
   auto pole = p.get("LampPole", Vec4(0.22f, 0.23f, 0.26f, 1), 0.5f, 0.6f);
   auto head = p.get("LampHead", Vec4(v.lampColour * 1.4f, 1), 0.5f, 0, true);
-  auto pool = p.get("LampPool", Vec4(v.lampColour, 0.16f), 0.0f);
+  auto pool = p.get("LampPool", Vec4(v.lampColour, 0.1f), 0.0f);
   pool->unlit = true;
   static const engine::MeshPtr disc = makeFrustumMesh(1, 1, 0.01f, 16, true);
-  for (float z = -20; z < total; z += 40)
+  for (float z = -30; z < total; z += 40)  // between the distance boards
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (kRoadWidth / 2 + 1.4f);
       sc.near.frustum(pole, {x, 0, z}, 0.12f, 0.09f, 8, 6);
