@@ -28,7 +28,7 @@ const engine::Mesh& unitBox() {
   return *m;
 }
 const engine::Mesh& unitSphere() {
-  static const engine::MeshPtr m = engine::makeSphereMesh(1, 8);
+  static const engine::MeshPtr m = engine::makeSphereMesh(1, 6);
   return *m;
 }
 // A wheel-like cylinder along x, radius 1, width 1.
@@ -56,7 +56,7 @@ const engine::Mesh& unitFace(int which) {
   return *faces[static_cast<size_t>(which)];
 }
 const engine::Mesh& unitDisc() {
-  static const engine::MeshPtr m = makeFrustumMesh(1, 1, 0.01f, 16, true);
+  static const engine::MeshPtr m = makeDiscMesh(12);
   return *m;
 }
 
@@ -107,10 +107,12 @@ void mesa(Scenery& s, Vec3 at, float r, float h, const Landmark& l) {
   s.far.frustum(body, at + Vec3(0, h * 0.64f, 0), r * 0.86f, r * 0.78f, h * 0.36f, seg);
 }
 
+// A boulder: a squat five-sided frustum, turned and stretched at random.
 void rockAt(Scenery& s, const MaterialPtr& m, Vec3 at, float r, MeshMerger& into) {
-  into.add(m, unitSphere(),
-           xf(at, s.rand.uniform(0, 360), s.rand.uniform(-10, 10), 0,
-              {r * s.rand.uniform(0.9f, 1.4f), r * s.rand.uniform(0.5f, 0.8f), r}));
+  static const engine::MeshPtr boulder = makeFrustumMesh(1, 0.55f, 0.8f, 5, true);
+  into.add(m, *boulder,
+           xf(at - Vec3(0, 0.1f * r, 0), s.rand.uniform(0, 360), s.rand.uniform(-8, 8), 0,
+              {r * s.rand.uniform(0.9f, 1.4f), r * s.rand.uniform(0.6f, 0.9f), r}));
 }
 
 void cactus(Scenery& s, Vec3 at, const Landmark& l) {
@@ -263,8 +265,8 @@ void pine(Scenery& s, Vec3 at, const Landmark& l) {
   for (int t = 0; t < 3; ++t) {
     const float y = h * (0.18f + 0.24f * static_cast<float>(t)),
                 rr = r * (1 - 0.25f * static_cast<float>(t));
-    into.frustum(needles, at + Vec3(0, y, 0), rr, 0, h * 0.42f, 7);
-    into.frustum(snow, at + Vec3(0, y + h * 0.3f, 0), rr * 0.3f, 0, h * 0.12f, 7);
+    into.frustum(needles, at + Vec3(0, y, 0), rr, 0, h * 0.42f, 6);
+    into.frustum(snow, at + Vec3(0, y + h * 0.3f, 0), rr * 0.3f, 0, h * 0.12f, 6);
   }
 }
 
@@ -519,7 +521,7 @@ void longStands(Scenery& s, const Landmark& l) {
   std::vector<MaterialPtr> crowd;
   for (size_t i = 0; i < s.venue.crowdColours.size(); ++i)
     crowd.push_back(s.paint.get("Crowd" + std::to_string(i), s.venue.crowdColours[i], 0.2f));
-  const int tiers = 9;
+  const int tiers = 7;
   const float len = l.to - l.from, zc = (l.from + l.to) / 2;
   for (float side : {-1.0f, 1.0f}) {
     if (l.side == Side::Left && side > 0) continue;
@@ -528,11 +530,11 @@ void longStands(Scenery& s, const Landmark& l) {
       const float x = side * (l.nearX + 1.4f * static_cast<float>(t)),
                   y = 1.0f + 1.1f * static_cast<float>(t);
       s.far.box(concrete, {x, y / 2, zc}, {1.4f, y, len});
-      for (float z = l.from; z < l.to - 2.5f; z += 2.5f) {
+      for (float z = l.from; z < l.to - 3.2f; z += 3.2f) {
         if (z > kStandFrom && z < kStandTo && t < 7) continue;  // the grandstands stand there
         if (s.rand.uniform(0, 1) > s.venue.crowdDensity) continue;
         s.far.face(crowd[static_cast<size_t>(s.rand.pick(static_cast<int>(crowd.size())))],
-                   {x, y + 0.45f, z + 1.25f}, {0.8f, 0.9f, 2.4f}, {-side, 0, 0});
+                   {x, y + 0.45f, z + 1.6f}, {0.8f, 0.9f, 3.1f}, {-side, 0, 0});
       }
     }
     const float top = 1.0f + 1.1f * tiers;

@@ -57,6 +57,21 @@ engine::MeshPtr makeFrustumMesh(float bottom, float top, float height, int seg, 
   return engine::makeMesh("frustum", p, n, uv, idx);
 }
 
+engine::MeshPtr makeDiscMesh(int seg) {
+  std::vector<Vec3> p{{0, 0, 0}}, n{{0, 1, 0}};
+  std::vector<Vec2> uv{{0.5f, 0.5f}};
+  std::vector<uint32_t> idx;
+  for (int s = 0; s <= seg; ++s) {
+    const float th = 6.2831853f * static_cast<float>(s) / static_cast<float>(seg);
+    p.push_back({std::cos(th), 0, std::sin(th)});
+    n.push_back({0, 1, 0});
+    uv.push_back({0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)});
+  }
+  // Wound as the frustum's top cap.
+  for (uint32_t s = 1; s <= static_cast<uint32_t>(seg); ++s) idx.insert(idx.end(), {0, s + 1, s});
+  return engine::makeMesh("disc", p, n, uv, idx);
+}
+
 Mat4 place(Vec3 pos, float yawDeg, Vec3 scale) {
   Mat4 m = glm::translate(Mat4(1), pos);
   if (yawDeg != 0) m = glm::rotate(m, glm::radians(yawDeg), Vec3(0, 1, 0));

@@ -14,6 +14,9 @@ namespace scenes {
 engine::MeshPtr makeFrustumMesh(float bottom, float top, float height, int segments = 10,
                                 bool caps = true);
 
+// A flat disc of radius 1 in the x-z plane, facing up.
+engine::MeshPtr makeDiscMesh(int segments = 12);
+
 class MeshMerger {
  public:
   // Adds `mesh` moved by `xform` to the batch of `material`.

@@ -304,7 +304,7 @@ void nightLamps(Scenery& sc, float total) {
   auto head = p.get("LampHead", Vec4(v.lampColour * 1.4f, 1), 0.5f, 0, true);
   auto pool = p.get("LampPool", Vec4(v.lampColour, 0.1f), 0.0f);
   pool->unlit = true;
-  static const engine::MeshPtr disc = makeFrustumMesh(1, 1, 0.01f, 16, true);
+  static const engine::MeshPtr disc = makeDiscMesh(12);
   for (float z = -30; z < total; z += 40)  // between the distance boards
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (kRoadWidth / 2 + 1.4f);
