@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.hpp"
+#include "app/cli_support.hpp"
 #include "app/desktop/desktop.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
+#include "scenes/build_list.hpp"
 #include "scenes/venue.hpp"
 #include "support/test_game.hpp"
 
@@ -136,6 +139,35 @@ TEST(VenueRender, TheEightVenuesDifferInShapeNotOnlyColour) {
       EXPECT_GT(d, 0.3f) << "v" << a + 1 << " and v" << b + 1 << " have nearly the same shapes";
     }
   std::printf("closest pair of venues: edge distance %.3f (a tint alone: %.3f)\n", closest, tinted);
+}
+
+// A script drives the frames of a screenshot; a line of it that fails stops the run with
+// status 1, names the line, and leaves no picture.
+TEST(VenueRender, AScriptDrivesTheFramesOfAScreenshot) {
+  cli_support::TempDir dir;
+  const app::DesktopRunner desktop = [](engine::Engine& e, const app::DesktopOptions& o) {
+    return app::runDesktop(e, o);
+  };
+  struct Case {
+    const char* script;
+    int status;
+    bool picture;
+    const char* error;
+  };
+  for (const Case& c : {Case{"hold up 1\nexpect scene v1\n", 0, true, ""},
+                        Case{"frames 2\nexpect scene 1\n", 1, false, "race.sds:2"}}) {
+    cli_support::writeFile(dir.path() / "race.sds", c.script);
+    const std::string shot = dir.str("shot.png");
+    std::filesystem::remove(shot);
+    const auto r =
+        cli_support::run({"--data-dir", dir.str("save"), "--scene", "v1", "--size", "320x180",
+                          "--frames", "20", "--script", dir.str("race.sds"), "--screenshot", shot},
+                         scenes::gameBuildList(), desktop);
+    if (r.status == app::kDesktopNoVideo) GTEST_SKIP() << "no OpenGL 3.3 here: " << r.err;
+    EXPECT_EQ(r.status, c.status) << c.script << r.err;
+    EXPECT_EQ(std::filesystem::exists(shot), c.picture) << c.script;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
