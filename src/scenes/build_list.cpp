@@ -8,6 +8,7 @@
 #include "scenes/menu_showroom.hpp"
 #include "scenes/showcase.hpp"
 #include "scenes/venue.hpp"
+#include "scenes/venue_data.hpp"
 
 namespace scenes {
 
@@ -15,7 +16,7 @@ engine::BuildList gameBuildList() {
   engine::BuildList list;
   list.add(kEntryScene, buildEntry);
   list.add(kMenuScene, buildMenu);
-  for (int v = 1; v <= 8; ++v)
+  for (int v = 1; v <= kVenueCount; ++v)
     list.add("v" + std::to_string(v), [v](engine::Scene& s) { buildVenue(s, v); });
   list.add(kShowcaseScene, buildShowcase);
   list.add("showroom", buildShowroomScene);

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "scenes/venue_data.hpp"
 #include "scenes/vehicles.hpp"
+#include "scenes/venue_data.hpp"
 
 namespace scenes::content {
 

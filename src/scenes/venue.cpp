@@ -82,6 +82,12 @@ GameObject& effect(Scene& s, const std::string& name, const char* tag,
   if (kind == engine::ParticleSystem::Kind::Explosion) {
     particles(o, kind, {1, 0.75f, 0.2f, 1}, {0.25f, 0.2f, 0.2f, 0}, 0, 1.4f).spread = 1;
     sound(o, "explosion", engine::AudioClip::Kind::Explosion, 2.5f).spatial = true;
+    // Sparks thrown out with the blast (a burst, like the fireball).
+    auto& sparks = particles(o, engine::ParticleSystem::Kind::Sparks, {1, 0.9f, 0.5f, 1},
+                             {1, 0.4f, 0.1f, 0}, 0, 0.12f);
+    sparks.speed = 9;
+    sparks.spread = 0.9f;
+    sparks.lifetime = 0.9f;
   } else {
     particles(o, kind, {1, 0.5f, 0.05f, 1}, {0.3f, 0.1f, 0.05f, 0}, 60, 0.6f);
   }

@@ -47,25 +47,29 @@ void sky(Painter& p, const VenueData& v) {
   for (int i = 0; i < bands; ++i) {
     const float t = static_cast<float>(i) / (bands - 1);
     const float y0 = kHorizon + (1 - kHorizon) * static_cast<float>(i) / bands;
-    p.rect(0, y0, 1, (1 - kHorizon) / bands + 0.01f, glm::mix(v.skyHorizon, v.skyTop, std::pow(t, 0.7f)));
+    p.rect(0, y0, 1, (1 - kHorizon) / bands + 0.01f,
+           glm::mix(v.skyHorizon, v.skyTop, std::pow(t, 0.7f)));
   }
   for (int i = 0; i < static_cast<int>(v.stars * 14); ++i)
-    p.rect(std::fmod(0.137f * static_cast<float>(i * 7 + 3), 1.0f), 0.6f + std::fmod(0.291f * static_cast<float>(i * 5 + 1), 0.38f),
-           0.008f, 0.012f, Vec4(1, 1, 1, 0.85f), 1);
+    p.rect(std::fmod(0.137f * static_cast<float>(i * 7 + 3), 1.0f),
+           0.6f + std::fmod(0.291f * static_cast<float>(i * 5 + 1), 0.38f), 0.008f, 0.012f,
+           Vec4(1, 1, 1, 0.85f), 1);
   // The sun where it stands, seen down the strip.
   const float sx = 0.5f + std::clamp(v.sunDirection / 120.0f, -0.45f, 0.45f);
-  const float sy = kHorizon + std::clamp(v.sunElevation / 90.0f, 0.02f, 1.0f) * (1 - kHorizon) * 0.9f;
+  const float sy =
+      kHorizon + std::clamp(v.sunElevation / 90.0f, 0.02f, 1.0f) * (1 - kHorizon) * 0.9f;
   const float r = 0.05f;
   if (std::abs(v.sunDirection) < 120) {
-    p.rect(sx - r * 2.2f, sy - r * 2.2f * p.size.x / p.size.y, r * 4.4f, r * 4.4f * p.size.x / p.size.y,
+    p.rect(sx - r * 2.2f, sy - r * 2.2f * p.size.x / p.size.y, r * 4.4f,
+           r * 4.4f * p.size.x / p.size.y,
            Vec4(glm::clamp(v.sunColour * 1.2f, Vec3(0), Vec3(1)), 0.25f), r * 2.2f * p.size.x);
     p.rect(sx - r, sy - r * p.size.x / p.size.y, 2 * r, 2 * r * p.size.x / p.size.y,
            glm::mix(v.sunColour, Vec3(1), 0.5f), r * p.size.x);
   }
   if (v.clouds > 0.05f)
     for (int i = 0; i < 1 + static_cast<int>(v.clouds * 4); ++i)
-      p.rect(0.08f + 0.27f * static_cast<float>(i), 0.78f - 0.07f * static_cast<float>(i % 2), 0.2f, 0.06f,
-             Painter::screen(v.cloudColour, 0.8f), 0.03f * p.size.x);
+      p.rect(0.08f + 0.27f * static_cast<float>(i), 0.78f - 0.07f * static_cast<float>(i % 2), 0.2f,
+             0.06f, Painter::screen(v.cloudColour, 0.8f), 0.03f * p.size.x);
 }
 
 void backdrop(Painter& p, const VenueData& v) {
@@ -73,7 +77,9 @@ void backdrop(Painter& p, const VenueData& v) {
   const float H = kHorizon;
   switch (v.backdrop) {
     case BackdropKind::Mesas:
-      for (auto [x, w, h] : {std::array<float, 3>{0.02f, 0.22f, 0.16f}, {0.3f, 0.14f, 0.22f}, {0.62f, 0.3f, 0.13f}}) {
+      for (auto [x, w, h] : {std::array<float, 3>{0.02f, 0.22f, 0.16f},
+                             {0.3f, 0.14f, 0.22f},
+                             {0.62f, 0.3f, 0.13f}}) {
         p.rect(x, H, w, h, c1, 3);
         p.rect(x + 0.01f, H + h * 0.55f, w - 0.02f, h * 0.1f, c2);
       }
@@ -85,9 +91,11 @@ void backdrop(Painter& p, const VenueData& v) {
       break;
     case BackdropKind::Skyline:
       for (int i = 0; i < 9; ++i) {
-        const float x = 0.02f + 0.11f * static_cast<float>(i), h = 0.12f + 0.05f * static_cast<float>((i * 7) % 5);
+        const float x = 0.02f + 0.11f * static_cast<float>(i),
+                    h = 0.12f + 0.05f * static_cast<float>((i * 7) % 5);
         p.rect(x, H, 0.09f, h, v.backdropColour + Vec3(0.04f));
-        for (int k = 0; k < 3; ++k) p.rect(x + 0.02f, H + 0.03f + 0.05f * static_cast<float>(k), 0.05f, 0.015f, c2);
+        for (int k = 0; k < 3; ++k)
+          p.rect(x + 0.02f, H + 0.03f + 0.05f * static_cast<float>(k), 0.05f, 0.015f, c2);
       }
       break;
     case BackdropKind::Peaks:
@@ -99,14 +107,19 @@ void backdrop(Painter& p, const VenueData& v) {
       break;
     case BackdropKind::Hills:
       p.rect(-0.1f, H - 0.06f, 0.6f, 0.16f, c1, 0.3f * p.size.x);
-      p.rect(0.4f, H - 0.06f, 0.65f, 0.13f, glm::mix(v.backdropColour2, v.fogColour, 0.2f), 0.3f * p.size.x);
+      p.rect(0.4f, H - 0.06f, 0.65f, 0.13f, glm::mix(v.backdropColour2, v.fogColour, 0.2f),
+             0.3f * p.size.x);
       break;
     case BackdropKind::Flat:
-      for (int i = 0; i < 10; ++i) p.rect(0.1f * static_cast<float>(i), H, 0.09f, 0.03f + 0.01f * static_cast<float>(i % 3), c1, 4);
+      for (int i = 0; i < 10; ++i)
+        p.rect(0.1f * static_cast<float>(i), H, 0.09f, 0.03f + 0.01f * static_cast<float>(i % 3),
+               c1, 4);
       break;
     case BackdropKind::Harbour:
       p.rect(0.62f, H - 0.1f, 0.38f, 0.1f, v.backdropColour);
-      for (int i = 0; i < 3; ++i) p.rect(0.05f + 0.18f * static_cast<float>(i), H, 0.14f, 0.08f, glm::mix(c2, v.fogColour, 0.5f));
+      for (int i = 0; i < 3; ++i)
+        p.rect(0.05f + 0.18f * static_cast<float>(i), H, 0.14f, 0.08f,
+               glm::mix(c2, v.fogColour, 0.5f));
       break;
     case BackdropKind::Stadium:
       p.rect(0, H, 1, 0.2f, v.backdropColour + Vec3(0.03f));
@@ -120,11 +133,14 @@ void backdrop(Painter& p, const VenueData& v) {
 void landmark(Painter& p, const VenueData& v) {
   for (size_t i = 0; i < std::min<size_t>(2, v.landmarks.size()); ++i) {
     const Landmark& l = v.landmarks[i];
-    const Vec3 c = glm::clamp(Vec3(l.colour), Vec3(0), Vec3(1)), a = glm::clamp(Vec3(l.accent), Vec3(0), Vec3(1));
+    const Vec3 c = glm::clamp(Vec3(l.colour), Vec3(0), Vec3(1)),
+               a = glm::clamp(Vec3(l.accent), Vec3(0), Vec3(1));
     const float x = i == 0 ? 0.74f : 0.08f, y = kHorizon - 0.08f;
     switch (l.kind) {
       case LandmarkKind::Mesa:
-      case LandmarkKind::Rock: p.rect(x, y, 0.14f, 0.08f, c, 4); break;
+      case LandmarkKind::Rock:
+        p.rect(x, y, 0.14f, 0.08f, c, 4);
+        break;
       case LandmarkKind::Cactus:
         p.rect(x + 0.04f, y, 0.025f, 0.22f, c, 3);
         p.rect(x, y + 0.09f, 0.04f, 0.02f, c);
@@ -144,12 +160,14 @@ void landmark(Painter& p, const VenueData& v) {
         break;
       case LandmarkKind::Pier:
         p.rect(x - 0.1f, y + 0.06f, 0.3f, 0.02f, c);
-        for (int k = 0; k < 4; ++k) p.rect(x - 0.08f + 0.08f * static_cast<float>(k), y + 0.08f, 0.012f, 0.02f, a, 2);
+        for (int k = 0; k < 4; ++k)
+          p.rect(x - 0.08f + 0.08f * static_cast<float>(k), y + 0.08f, 0.012f, 0.02f, a, 2);
         break;
       case LandmarkKind::Building:
       case LandmarkKind::Billboard:
         p.rect(x, y, 0.1f, 0.35f, c);
-        for (int k = 0; k < 5; ++k) p.rect(x + 0.02f, y + 0.04f + 0.06f * static_cast<float>(k), 0.06f, 0.02f, a);
+        for (int k = 0; k < 5; ++k)
+          p.rect(x + 0.02f, y + 0.04f + 0.06f * static_cast<float>(k), 0.06f, 0.02f, a);
         break;
       case LandmarkKind::StreetLamp:
       case LandmarkKind::LightTower:
@@ -177,13 +195,17 @@ void landmark(Painter& p, const VenueData& v) {
         p.rect(x + 0.02f, y + 0.12f, 0.1f, 0.04f, Vec3(0.3f));
         p.rect(x + 0.05f, y, 0.04f, 0.07f, a);
         break;
-      case LandmarkKind::HayBale: p.rect(x, y, 0.06f, 0.06f, c, 8); break;
+      case LandmarkKind::HayBale:
+        p.rect(x, y, 0.06f, 0.06f, c, 8);
+        break;
       case LandmarkKind::Windmill:
         p.rect(x + 0.04f, y, 0.05f, 0.22f, c, 2);
         p.rect(x - 0.02f, y + 0.21f, 0.17f, 0.02f, a);
         p.rect(x + 0.055f, y + 0.13f, 0.02f, 0.17f, a);
         break;
-      case LandmarkKind::Hangar: p.rect(x - 0.02f, y, 0.18f, 0.14f, c, 14); break;
+      case LandmarkKind::Hangar:
+        p.rect(x - 0.02f, y, 0.18f, 0.14f, c, 14);
+        break;
       case LandmarkKind::Aircraft:
         p.rect(x, y + 0.05f, 0.18f, 0.03f, c, 4);
         p.rect(x + 0.07f, y + 0.04f, 0.04f, 0.06f, c);
@@ -227,16 +249,18 @@ void groundAndStrip(Painter& p, const VenueData& v) {
   p.rect(0, 0, 1, kHorizon, v.groundColour);
   p.rect(0, kHorizon - 0.1f, 1, 0.1f, glm::mix(v.groundColour, v.fogColour, 0.4f));
   if (v.ground == GroundKind::Fields || v.ground == GroundKind::Sand)
-    for (int i = 0; i < 3; ++i) p.rect(0, 0.08f + 0.1f * static_cast<float>(i), 1, 0.04f, v.groundColour2);
+    for (int i = 0; i < 3; ++i)
+      p.rect(0, 0.08f + 0.1f * static_cast<float>(i), 1, 0.04f, v.groundColour2);
   // The strip running away to the horizon, in steps of perspective.
   const int steps = 6;
   for (int i = 0; i < steps; ++i) {
     const float t = static_cast<float>(i) / steps, w = 0.6f * (1 - t) + 0.04f;
-    p.rect(0.5f - w / 2, kHorizon * t, w, kHorizon / steps + 0.005f, v.roadColour * (0.9f + 0.1f * t));
+    p.rect(0.5f - w / 2, kHorizon * t, w, kHorizon / steps + 0.005f,
+           v.roadColour * (0.9f + 0.1f * t));
   }
   for (int i = 0; i < 3; ++i)
-    p.rect(0.495f, 0.03f + 0.12f * static_cast<float>(i), 0.01f, 0.06f - 0.015f * static_cast<float>(i),
-           Vec3(0.95f, 0.8f, 0.15f));
+    p.rect(0.495f, 0.03f + 0.12f * static_cast<float>(i), 0.01f,
+           0.06f - 0.015f * static_cast<float>(i), Vec3(0.95f, 0.8f, 0.15f));
 }
 
 }  // namespace
@@ -250,10 +274,10 @@ engine::Button& buildVenueCard(engine::Scene& scene, GameObject& parent, int ven
   const float nameStrip = 46;
   if (engine::Text* t = ui::caption(b))
     t->gameObject().getComponent<engine::RectTransform>()->place(ui::kBottom, {0, nameStrip / 2},
-                                                                  {size.x - 12, nameStrip});
+                                                                 {size.x - 12, nameStrip});
   const Vec2 pic{size.x - 12, size.y - nameStrip - 6};
-  GameObject& picture = ui::group(scene, b.gameObject(), name + "Picture", ui::kTop,
-                                  {0, -6 - pic.y / 2}, pic);
+  GameObject& picture =
+      ui::group(scene, b.gameObject(), name + "Picture", ui::kTop, {0, -6 - pic.y / 2}, pic);
   Painter p{scene, picture, pic};
   sky(p, v);
   groundAndStrip(p, v);

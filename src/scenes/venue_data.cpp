@@ -24,15 +24,15 @@ E choose(const Document& d, const Json& obj, const std::string& at, const char* 
   d.fail(at + "/" + key, "\"" + v + "\" is not one of " + all);
 }
 
-constexpr std::array<const char*, 8> kGrounds{"sand",     "grass",    "pavement", "snow",
-                                              "fields",   "airfield", "concrete", "track"};
+constexpr std::array<const char*, 8> kGrounds{"sand",   "grass",    "pavement", "snow",
+                                              "fields", "airfield", "concrete", "track"};
 constexpr std::array<const char*, 8> kBackdrops{"mesas", "sea",  "skyline", "peaks",
                                                 "hills", "flat", "harbour", "stadium"};
 constexpr std::array<const char*, 24> kLandmarks{
-    "mesa",       "rock",       "cactus",   "waterTower", "palm",         "pier",
-    "building",   "streetLamp", "billboard", "pine",      "cableCar",     "tree",
-    "barn",       "hayBale",    "windmill", "hangar",     "aircraft",     "controlTower",
-    "crane",      "containers", "shipHull", "neonArch",   "lightTower",   "stands"};
+    "mesa",     "rock",       "cactus",    "waterTower", "palm",       "pier",
+    "building", "streetLamp", "billboard", "pine",       "cableCar",   "tree",
+    "barn",     "hayBale",    "windmill",  "hangar",     "aircraft",   "controlTower",
+    "crane",    "containers", "shipHull",  "neonArch",   "lightTower", "stands"};
 constexpr std::array<const char*, 3> kSides{"left", "right", "both"};
 
 engine::Vec3 rgb(const Document& d, const Json& obj, const std::string& at, const char* key,
@@ -144,13 +144,16 @@ std::vector<VenueData> loadVenues(const std::filesystem::path& dir) {
   for (int i = 1; i <= kVenueCount; ++i) {
     const auto path = dir / ("v" + std::to_string(i) + ".json");
     if (std::find(files.begin(), files.end(), path) == files.end())
-      throw ContentError(path.string(), "", "is missing: every venue v1 .. v" +
-                                                std::to_string(kVenueCount) + " needs its file");
+      throw ContentError(
+          path.string(), "",
+          "is missing: every venue v1 .. v" + std::to_string(kVenueCount) + " needs its file");
     VenueData v = readVenue(Document::load(path));
     if (v.scene != "v" + std::to_string(i))
-      throw ContentError(v.file, "/scene", "must be \"v" + std::to_string(i) + "\", the file's own");
+      throw ContentError(v.file, "/scene",
+                         "must be \"v" + std::to_string(i) + "\", the file's own");
     for (const VenueData& o : out)
-      if (o.name == v.name) throw ContentError(v.file, "/name", "\"" + v.name + "\" is taken by " + o.file);
+      if (o.name == v.name)
+        throw ContentError(v.file, "/name", "\"" + v.name + "\" is taken by " + o.file);
     out.push_back(std::move(v));
   }
   return out;

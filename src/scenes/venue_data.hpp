@@ -15,9 +15,30 @@ inline constexpr int kVenueCount = 8;
 enum class GroundKind { Sand, Grass, Pavement, Snow, Fields, Airfield, Concrete, Track };
 enum class BackdropKind { Mesas, Sea, Skyline, Peaks, Hills, Flat, Harbour, Stadium };
 enum class LandmarkKind {
-  Mesa, Rock, Cactus, WaterTower, Palm, Pier, Building, StreetLamp, Billboard, Pine, CableCar,
-  Tree, Barn, HayBale, Windmill, Hangar, Aircraft, ControlTower, Crane, Containers, ShipHull,
-  NeonArch, LightTower, Stands
+  Mesa,
+  Rock,
+  Cactus,
+  WaterTower,
+  Palm,
+  Pier,
+  Building,
+  StreetLamp,
+  Billboard,
+  Pine,
+  CableCar,
+  Tree,
+  Barn,
+  HayBale,
+  Windmill,
+  Hangar,
+  Aircraft,
+  ControlTower,
+  Crane,
+  Containers,
+  ShipHull,
+  NeonArch,
+  LightTower,
+  Stands
 };
 enum class Side { Left, Right, Both };
 
@@ -25,11 +46,11 @@ struct Landmark {
   LandmarkKind kind;
   int count = 1;
   Side side = Side::Both;
-  float from = 0, to = 400;              // z range along the strip, m
-  float nearX = 20, farX = 60;           // distance from the strip's centre line, m
+  float from = 0, to = 400;     // z range along the strip, m
+  float nearX = 20, farX = 60;  // distance from the strip's centre line, m
   float scale = 1;
   engine::Vec4 colour{1, 1, 1, 1};
-  engine::Vec4 accent{1, 1, 1, 1};       // lamps, trims, a second paint
+  engine::Vec4 accent{1, 1, 1, 1};  // lamps, trims, a second paint
 };
 
 struct VenueData {
@@ -54,13 +75,13 @@ struct VenueData {
   float backdropDistance = 400;
   float backdropHeight = 60;
   std::vector<Landmark> landmarks;
-  bool night = false;          // lamps lit, lamp posts along the strip
+  bool night = false;  // lamps lit, lamp posts along the strip
   engine::Vec3 lampColour{1, 0.85f, 0.6f};
   std::vector<engine::Vec4> crowdColours;
   engine::Vec3 seatColour{0.25f, 0.28f, 0.36f};
-  float crowdDensity = 0.6f;   // share of the seats taken
+  float crowdDensity = 0.6f;                            // share of the seats taken
   std::array<float, 3> finishDistances{400, 400, 400};  // fnsh1..fnsh3, m from the line
-  int liveFinish = 1;          // the gantry live unless the countdown picks one (1..3)
+  int liveFinish = 1;  // the gantry live unless the countdown picks one (1..3)
 };
 
 // Reads every venue file of `dir` (exactly v1.json .. v8.json); throws content::ContentError

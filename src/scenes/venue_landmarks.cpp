@@ -28,7 +28,7 @@ const engine::Mesh& unitBox() {
   return *m;
 }
 const engine::Mesh& unitSphere() {
-  static const engine::MeshPtr m = engine::makeSphereMesh(1, 8);
+  static const engine::MeshPtr m = engine::makeSphereMesh(1, 6);
   return *m;
 }
 // A wheel-like cylinder along x, radius 1, width 1.
@@ -43,9 +43,12 @@ const engine::Mesh& unitFace(int which) {
     std::array<engine::MeshPtr, 2> out;
     for (int k = 0; k < 2; ++k) {
       const size_t f = k == 0 ? 2 : 3;  // the box's faces run +x, -x, +y, -y, +z, -z
-      std::vector<Vec3> p(box->positions.begin() + static_cast<long>(f * 4), box->positions.begin() + static_cast<long>(f * 4 + 4));
-      std::vector<Vec3> n(box->normals.begin() + static_cast<long>(f * 4), box->normals.begin() + static_cast<long>(f * 4 + 4));
-      std::vector<engine::Vec2> uv(box->uvs.begin() + static_cast<long>(f * 4), box->uvs.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<Vec3> p(box->positions.begin() + static_cast<long>(f * 4),
+                          box->positions.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<Vec3> n(box->normals.begin() + static_cast<long>(f * 4),
+                          box->normals.begin() + static_cast<long>(f * 4 + 4));
+      std::vector<engine::Vec2> uv(box->uvs.begin() + static_cast<long>(f * 4),
+                                   box->uvs.begin() + static_cast<long>(f * 4 + 4));
       out[static_cast<size_t>(k)] = engine::makeMesh("face", p, n, uv, {0, 1, 2, 0, 2, 3});
     }
     return out;
@@ -53,7 +56,7 @@ const engine::Mesh& unitFace(int which) {
   return *faces[static_cast<size_t>(which)];
 }
 const engine::Mesh& unitDisc() {
-  static const engine::MeshPtr m = makeFrustumMesh(1, 1, 0.01f, 16, true);
+  static const engine::MeshPtr m = makeDiscMesh(12);
   return *m;
 }
 
@@ -75,8 +78,11 @@ struct Spot {
 std::vector<Spot> spots(Scenery& s, const Landmark& l) {
   std::vector<Spot> out;
   for (int i = 0; i < l.count; ++i) {
-    float side = l.side == Side::Left ? -1.0f : l.side == Side::Right ? 1.0f : (i % 2 ? 1.0f : -1.0f);
-    const float t = (static_cast<float>(i) + s.rand.uniform(0.15f, 0.85f)) / static_cast<float>(l.count);
+    float side = l.side == Side::Left    ? -1.0f
+                 : l.side == Side::Right ? 1.0f
+                                         : (i % 2 ? 1.0f : -1.0f);
+    const float t =
+        (static_cast<float>(i) + s.rand.uniform(0.15f, 0.85f)) / static_cast<float>(l.count);
     float z = l.count == 1 ? (l.from + l.to) / 2 : l.from + (l.to - l.from) * t;
     float x = s.rand.uniform(l.nearX, std::max(l.nearX, l.farX));
     // Out of the grandstands.
@@ -101,9 +107,12 @@ void mesa(Scenery& s, Vec3 at, float r, float h, const Landmark& l) {
   s.far.frustum(body, at + Vec3(0, h * 0.64f, 0), r * 0.86f, r * 0.78f, h * 0.36f, seg);
 }
 
+// A boulder: a squat five-sided frustum, turned and stretched at random.
 void rockAt(Scenery& s, const MaterialPtr& m, Vec3 at, float r, MeshMerger& into) {
-  into.add(m, unitSphere(), xf(at, s.rand.uniform(0, 360), s.rand.uniform(-10, 10), 0,
-                              {r * s.rand.uniform(0.9f, 1.4f), r * s.rand.uniform(0.5f, 0.8f), r}));
+  static const engine::MeshPtr boulder = makeFrustumMesh(1, 0.55f, 0.8f, 5, true);
+  into.add(m, *boulder,
+           xf(at - Vec3(0, 0.1f * r, 0), s.rand.uniform(0, 360), s.rand.uniform(-8, 8), 0,
+              {r * s.rand.uniform(0.9f, 1.4f), r * s.rand.uniform(0.6f, 0.9f), r}));
 }
 
 void cactus(Scenery& s, Vec3 at, const Landmark& l) {
@@ -126,7 +135,9 @@ void waterTower(Scenery& s, Vec3 at, const Landmark& l) {
   auto tank = s.paint.get("TowerTank", l.accent, 0.4f, 0.2f);
   const float k = l.scale, h = 14 * k;
   for (float dx : {-3.0f, 3.0f})
-    for (float dz : {-3.0f, 3.0f}) beam(s.near, steel, at + Vec3(dx, 0, dz) * k, at + Vec3(dx * 0.6f, h / k, dz * 0.6f) * k, 0.35f * k);
+    for (float dz : {-3.0f, 3.0f})
+      beam(s.near, steel, at + Vec3(dx, 0, dz) * k, at + Vec3(dx * 0.6f, h / k, dz * 0.6f) * k,
+           0.35f * k);
   beam(s.near, steel, at + Vec3(-2.4f, h * 0.5f, -2.4f), at + Vec3(2.4f, h * 0.5f, 2.4f), 0.2f);
   beam(s.near, steel, at + Vec3(2.4f, h * 0.5f, -2.4f), at + Vec3(-2.4f, h * 0.5f, 2.4f), 0.2f);
   s.near.frustum(tank, at + Vec3(0, h, 0), 4.2f * k, 4.2f * k, 5.5f * k, 16);
@@ -174,7 +185,7 @@ void pier(Scenery& s, Vec3 at, const Landmark& l) {
     for (float dz : {-3.3f, 3.3f}) {
       s.near.box(pole, {x, 3.6f, z + dz}, {0.14f, 4, 0.14f});
       s.near.add(lamp, unitSphere(), xf({x, 5.7f, z + dz}, 0, 0, 0, {0.35f, 0.35f, 0.35f}));
-      s.glow.add(s.paint.get("PierGlow", Vec4(Vec3(l.accent), 0.18f)), unitDisc(),
+      s.glow.add(s.paint.get("PierGlow", Vec4(Vec3(l.accent), 0.12f)), unitDisc(),
                  xf({x, 1.82f, z + dz * 0.7f}, 0, 0, 0, {2.6f, 1, 2.6f}));
     }
   // A pavilion at the end.
@@ -184,7 +195,8 @@ void pier(Scenery& s, Vec3 at, const Landmark& l) {
 }
 
 void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
-  auto wall = s.paint.get("Building", shade(l.colour, s.rand.uniform(0.8f, 1.2f) > 1 ? 1.1f : 0.9f), 0.3f);
+  auto wall =
+      s.paint.get("Building", shade(l.colour, s.rand.uniform(0.8f, 1.2f) > 1 ? 1.1f : 0.9f), 0.3f);
   auto lit = s.paint.get("Window", l.accent, 0.5f, 0, true);
   const float h = s.rand.uniform(0.3f, 1.0f) * maxH * l.scale + 6;
   const float w = s.rand.uniform(10, 20), d = s.rand.uniform(10, 18);
@@ -201,7 +213,8 @@ void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
       if (lights && !inRun) runFrom = z;
       if (!lights && inRun) {
         const float len = z - 2.6f - runFrom + 1.7f;
-        s.far.face(lit, {face, at.y + y, at.z + runFrom - 0.85f + len / 2}, {0.1f, 1.5f, len}, {-side, 0, 0});
+        s.far.face(lit, {face, at.y + y, at.z + runFrom - 0.85f + len / 2}, {0.1f, 1.5f, len},
+                   {-side, 0, 0});
       }
       inRun = lights;
       if (end) break;
@@ -214,7 +227,7 @@ void building(Scenery& s, Vec3 at, float side, const Landmark& l, float maxH) {
 void streetLamp(Scenery& s, Vec3 at, float side, const Landmark& l) {
   auto pole = s.paint.get("StreetPole", l.colour, 0.5f, 0.6f);
   auto head = s.paint.get("StreetHead", l.accent, 0.5f, 0, true);
-  auto pool = s.paint.get("StreetPool", Vec4(glm::min(Vec3(l.accent) * 0.7f, Vec3(1)), 0.15f));
+  auto pool = s.paint.get("StreetPool", Vec4(glm::min(Vec3(l.accent) * 0.7f, Vec3(1)), 0.1f));
   pool->unlit = true;
   s.near.frustum(pole, at, 0.13f, 0.09f, 8.5f, 6);
   s.near.box(pole, at + Vec3(-side * 1.3f, 8.5f, 0), {2.6f, 0.12f, 0.12f});
@@ -236,21 +249,24 @@ void billboard(Scenery& s, Vec3 at, float side, int i, const Landmark& l) {
   s.near.add(panel, unitBox(), xf(at + Vec3(0, 9.5f, 0), yaw, 0, 0, {12, 5, 0.4f}));
   // A few bold bars of "lettering".
   for (int b = 0; b < 3; ++b)
-    s.near.add(ink, unitBox(), xf(at + Vec3(0, 10.8f - 1.2f * static_cast<float>(b), 0), yaw, 0, 0,
-                                  {8.0f - 2.0f * static_cast<float>(b), 0.6f, 0.5f}));
+    s.near.add(ink, unitBox(),
+               xf(at + Vec3(0, 10.8f - 1.2f * static_cast<float>(b), 0), yaw, 0, 0,
+                  {8.0f - 2.0f * static_cast<float>(b), 0.6f, 0.5f}));
 }
 
 void pine(Scenery& s, Vec3 at, const Landmark& l) {
-  auto needles = s.paint.get("Pine", shade(l.colour, s.rand.uniform(0, 1) < 0.5f ? 1.0f : 0.8f), 0.15f);
+  auto needles =
+      s.paint.get("Pine", shade(l.colour, s.rand.uniform(0, 1) < 0.5f ? 1.0f : 0.8f), 0.15f);
   auto snow = s.paint.get("PineSnow", l.accent, 0.2f);
   auto bark = s.paint.get("Bark", Vec4(0.3f, 0.2f, 0.12f, 1), 0.1f);
   const float h = s.rand.uniform(7, 14) * l.scale, r = h * 0.3f;
   MeshMerger& into = std::abs(at.x) < 60 ? s.near : s.far;
   into.frustum(bark, at, 0.3f, 0.2f, h * 0.25f, 5);
   for (int t = 0; t < 3; ++t) {
-    const float y = h * (0.18f + 0.24f * static_cast<float>(t)), rr = r * (1 - 0.25f * static_cast<float>(t));
-    into.frustum(needles, at + Vec3(0, y, 0), rr, 0, h * 0.42f, 7);
-    into.frustum(snow, at + Vec3(0, y + h * 0.3f, 0), rr * 0.3f, 0, h * 0.12f, 7);
+    const float y = h * (0.18f + 0.24f * static_cast<float>(t)),
+                rr = r * (1 - 0.25f * static_cast<float>(t));
+    into.frustum(needles, at + Vec3(0, y, 0), rr, 0, h * 0.42f, 6);
+    into.frustum(snow, at + Vec3(0, y + h * 0.3f, 0), rr * 0.3f, 0, h * 0.12f, 6);
   }
 }
 
@@ -267,7 +283,9 @@ void cableCar(Scenery& s, const Landmark& l) {
     const float ground = t * 70;  // climbing the slope toward the peaks
     const float h = 22 + 4 * t;
     const Vec3 base(x, ground, z);
-    if (ground > 0.5f) s.far.frustum(s.paint.get("Slope", Vec4(0.9f, 0.92f, 0.96f, 1), 0.1f), Vec3(x, 0, z), 30, 8, ground, 8);
+    if (ground > 0.5f)
+      s.far.frustum(s.paint.get("Slope", Vec4(0.9f, 0.92f, 0.96f, 1), 0.1f), Vec3(x, 0, z), 30, 8,
+                    ground, 8);
     beam(s.far, steel, base + Vec3(-1.5f, 0, 0), base + Vec3(-0.4f, h, 0), 0.6f);
     beam(s.far, steel, base + Vec3(1.5f, 0, 0), base + Vec3(0.4f, h, 0), 0.6f);
     s.far.box(steel, base + Vec3(0, h, 0), {5, 0.6f, 0.8f});
@@ -291,8 +309,10 @@ void tree(Scenery& s, Vec3 at, const Landmark& l) {
   const float h = s.rand.uniform(5, 9) * l.scale, r = h * 0.38f;
   MeshMerger& into = std::abs(at.x) < 60 ? s.near : s.far;
   into.frustum(bark, at, 0.35f, 0.25f, h * 0.6f, 6);
-  into.add(leaves, unitSphere(), xf(at + Vec3(0, h * 0.7f, 0), s.rand.uniform(0, 90), 0, 0, {r, r * 0.85f, r}));
-  into.add(leaves, unitSphere(), xf(at + Vec3(r * 0.5f, h * 0.55f, r * 0.3f), 0, 0, 0, Vec3(r * 0.7f)));
+  into.add(leaves, unitSphere(),
+           xf(at + Vec3(0, h * 0.7f, 0), s.rand.uniform(0, 90), 0, 0, {r, r * 0.85f, r}));
+  into.add(leaves, unitSphere(),
+           xf(at + Vec3(r * 0.5f, h * 0.55f, r * 0.3f), 0, 0, 0, Vec3(r * 0.7f)));
 }
 
 void barn(Scenery& s, Vec3 at, float side, const Landmark& l) {
@@ -303,7 +323,9 @@ void barn(Scenery& s, Vec3 at, float side, const Landmark& l) {
   s.near.box(wall, at + Vec3(0, h / 2, 0), {w, h, d});
   // A gable roof: two slabs meeting over the ridge.
   for (float k : {-1.0f, 1.0f})
-    s.near.add(roof, unitBox(), xf(at + Vec3(k * w * 0.25f, h + w * 0.2f, 0), 0, 0, -k * 38, {w * 0.66f, 0.3f, d + 0.8f}));
+    s.near.add(
+        roof, unitBox(),
+        xf(at + Vec3(k * w * 0.25f, h + w * 0.2f, 0), 0, 0, -k * 38, {w * 0.66f, 0.3f, d + 0.8f}));
   // Gable ends filled, and the white trims of the big door on the side toward the strip.
   for (float dz : {-d / 2, d / 2})
     s.near.add(wall, unitBox(), xf(at + Vec3(0, h, dz), 0, 0, 45, {w * 0.5f, w * 0.5f, 0.2f}));
@@ -311,7 +333,8 @@ void barn(Scenery& s, Vec3 at, float side, const Landmark& l) {
   s.near.box(trim, {fx, h * 0.42f, at.z}, {0.1f, h * 0.84f, 5.6f});
   s.near.box(wall, {fx - side * 0.02f, h * 0.4f, at.z}, {0.1f, h * 0.76f, 5.0f});
   for (float k : {-1.0f, 1.0f})
-    s.near.add(trim, unitBox(), xf({fx - side * 0.04f, h * 0.4f, at.z}, 90, 0, k * 48, {6.6f, 0.3f, 0.1f}));
+    s.near.add(trim, unitBox(),
+               xf({fx - side * 0.04f, h * 0.4f, at.z}, 90, 0, k * 48, {6.6f, 0.3f, 0.1f}));
   // A silo beside it.
   auto silo = s.paint.get("Silo", Vec4(0.75f, 0.77f, 0.8f, 1), 0.6f, 0.6f);
   const Vec3 sp = at + Vec3(side * 2, 0, d / 2 + 4);
@@ -321,9 +344,11 @@ void barn(Scenery& s, Vec3 at, float side, const Landmark& l) {
 
 void hayBale(Scenery& s, Vec3 at, const Landmark& l) {
   auto hay = s.paint.get("Hay", l.colour, 0.15f);
-  s.near.add(hay, unitDrum(), xf(at + Vec3(0, 0.8f, 0), s.rand.uniform(0, 180), 0, 0, {1.3f, 0.8f, 0.8f}));
+  s.near.add(hay, unitDrum(),
+             xf(at + Vec3(0, 0.8f, 0), s.rand.uniform(0, 180), 0, 0, {1.3f, 0.8f, 0.8f}));
   if (s.rand.uniform(0, 1) < 0.4f)
-    s.near.add(hay, unitDrum(), xf(at + Vec3(1.7f, 0.8f, 0.3f), s.rand.uniform(0, 180), 0, 0, {1.3f, 0.8f, 0.8f}));
+    s.near.add(hay, unitDrum(),
+               xf(at + Vec3(1.7f, 0.8f, 0.3f), s.rand.uniform(0, 180), 0, 0, {1.3f, 0.8f, 0.8f}));
 }
 
 void windmill(Scenery& s, Vec3 at, const Landmark& l) {
@@ -367,13 +392,16 @@ void aircraft(Scenery& s, Vec3 at, const Landmark& l) {
   const float y = 2.2f;
   s.near.add(body, unitDrum(), xf(rel({0, y, 0}), yaw + 90, 0, 0, Vec3(14, 1.3f, 1.3f) * k));
   s.near.add(body, unitSphere(), xf(rel({0, y, 7}), yaw, 0, 0, Vec3(1.3f, 1.3f, 2.2f) * k));
-  s.near.add(glass, unitBox(), xf(rel({0, y + 0.7f, 7.6f}), yaw, 20, 0, Vec3(1.3f, 0.5f, 1.2f) * k));
+  s.near.add(glass, unitBox(),
+             xf(rel({0, y + 0.7f, 7.6f}), yaw, 20, 0, Vec3(1.3f, 0.5f, 1.2f) * k));
   s.near.add(body, unitBox(), xf(rel({0, y - 0.2f, 0.5f}), yaw, 0, 0, Vec3(17, 0.25f, 2.8f) * k));
   s.near.add(body, unitBox(), xf(rel({0, y + 0.2f, -6.4f}), yaw, 0, 0, Vec3(6, 0.2f, 1.6f) * k));
-  s.near.add(trim, unitBox(), xf(rel({0, y + 1.8f, -6.6f}), yaw, 0, 0, Vec3(0.22f, 2.8f, 2.0f) * k));
+  s.near.add(trim, unitBox(),
+             xf(rel({0, y + 1.8f, -6.6f}), yaw, 0, 0, Vec3(0.22f, 2.8f, 2.0f) * k));
   s.near.add(trim, unitBox(), xf(rel({0, y, 0}), yaw, 0, 0, Vec3(2.7f, 0.3f, 13.5f) * k));
   for (float wx : {-4.0f, 4.0f})
-    s.near.add(trim, unitDrum(), xf(rel({wx, y - 0.8f, 1}), yaw + 90, 0, 0, Vec3(2.4f, 0.5f, 0.5f) * k));
+    s.near.add(trim, unitDrum(),
+               xf(rel({wx, y - 0.8f, 1}), yaw + 90, 0, 0, Vec3(2.4f, 0.5f, 0.5f) * k));
   for (Vec3 g : {Vec3(0, 0.5f, 5), Vec3(-1.6f, 0.5f, -0.5f), Vec3(1.6f, 0.5f, -0.5f)})
     s.near.add(glass, unitBox(), xf(rel(g), yaw, 0, 0, Vec3(0.2f, 1.4f, 0.2f) * k));
 }
@@ -412,8 +440,12 @@ void crane(Scenery& s, Vec3 at, float side, const Landmark& l) {
 }
 
 void containers(Scenery& s, Vec3 at, const Landmark& l) {
-  const Vec4 paints[6] = {l.colour, l.accent, Vec4(0.2f, 0.45f, 0.25f, 1), Vec4(0.85f, 0.6f, 0.12f, 1),
-                          Vec4(0.55f, 0.55f, 0.58f, 1), Vec4(0.8f, 0.35f, 0.1f, 1)};
+  const Vec4 paints[6] = {l.colour,
+                          l.accent,
+                          Vec4(0.2f, 0.45f, 0.25f, 1),
+                          Vec4(0.85f, 0.6f, 0.12f, 1),
+                          Vec4(0.55f, 0.55f, 0.58f, 1),
+                          Vec4(0.8f, 0.35f, 0.1f, 1)};
   const int cols = 2 + s.rand.pick(3), rows = 1 + s.rand.pick(2);
   const float yaw = s.rand.uniform(0, 1) < 0.7f ? 0 : 90;
   for (int c = 0; c < cols; ++c)
@@ -422,8 +454,8 @@ void containers(Scenery& s, Vec3 at, const Landmark& l) {
       for (int k = 0; k < high; ++k) {
         const int p = s.rand.pick(6);
         auto m = s.paint.get("Container" + std::to_string(p), paints[p], 0.35f, 0.3f);
-        Vec3 off(static_cast<float>(c) * 2.6f - static_cast<float>(cols) * 1.3f, 1.3f + 2.62f * static_cast<float>(k),
-                 static_cast<float>(r) * 12.6f);
+        Vec3 off(static_cast<float>(c) * 2.6f - static_cast<float>(cols) * 1.3f,
+                 1.3f + 2.62f * static_cast<float>(k), static_cast<float>(r) * 12.6f);
         if (yaw != 0) off = Vec3(off.z, off.y, off.x);
         s.near.add(m, unitBox(), xf(at + off, yaw, 0, 0, {2.44f, 2.6f, 12.2f}));
       }
@@ -438,18 +470,22 @@ void shipHull(Scenery& s, Vec3 at, const Landmark& l) {
   const float len = 150, w = 22, h = 15, x = at.x + w / 2;
   s.far.box(boot, {x, 1.5f, at.z}, {w + 0.2f, 3, len});
   s.far.box(hull, {x, 3 + (h - 3) / 2, at.z}, {w, h - 3, len});
-  s.far.add(hull, unitBox(), xf({x, h / 2 + 0.8f, at.z + len / 2}, 45, 0, 0, {w * 0.707f, h - 1.6f, w * 0.707f}));
+  s.far.add(hull, unitBox(),
+            xf({x, h / 2 + 0.8f, at.z + len / 2}, 45, 0, 0, {w * 0.707f, h - 1.6f, w * 0.707f}));
   s.far.box(deck, {x, h + 5, at.z - len / 2 + 14}, {w - 2, 10, 18});
-  for (float y = h + 2; y < h + 10; y += 2.5f) s.far.box(lit, {at.x - 0.1f + 1, y, at.z - len / 2 + 14}, {0.1f, 0.9f, 15});
+  for (float y = h + 2; y < h + 10; y += 2.5f)
+    s.far.box(lit, {at.x - 0.1f + 1, y, at.z - len / 2 + 14}, {0.1f, 0.9f, 15});
   s.far.frustum(boot, {x, h + 10, at.z - len / 2 + 10}, 2.4f, 2.2f, 8, 10);
   // Containers on deck.
   for (float z = -len / 2 + 30; z < len / 2 - 14; z += 13)
-    s.far.box(s.paint.get("Container" + std::to_string(static_cast<int>(z) % 3 == 0 ? 1 : 0), l.accent, 0.35f, 0.3f),
+    s.far.box(s.paint.get("Container" + std::to_string(static_cast<int>(z) % 3 == 0 ? 1 : 0),
+                          l.accent, 0.35f, 0.3f),
               {x, h + 2.6f, at.z + z}, {w - 4, 5.2f, 12.2f});
 }
 
 void neonArch(Scenery& s, Vec3 at, int i, const Landmark& l) {
-  auto neon = s.paint.get("Neon" + std::to_string(i % 2), i % 2 ? l.accent : l.colour, 0.5f, 0, true);
+  auto neon =
+      s.paint.get("Neon" + std::to_string(i % 2), i % 2 ? l.accent : l.colour, 0.5f, 0, true);
   const float r = 11, segs = 14;
   Vec3 prev(-r, 0, at.z);
   for (int k = 1; k <= segs; ++k) {
@@ -470,9 +506,10 @@ void lightTower(Scenery& s, Vec3 at, float side, const Landmark& l) {
     for (int b = 0; b < 2; ++b) {
       const float c = std::cos(glm::radians(side * 60)), sn = std::sin(glm::radians(side * 60));
       const float u = -2.7f + 1.8f * static_cast<float>(a);
-      s.far.add(lamp, unitBox(), xf(at + Vec3(u * c, h + 0.6f + 1.8f * static_cast<float>(b), -u * sn) +
-                                         Vec3(-sn, 0, -c) * 0.4f * 1.0f,
-                                     side * 60, 0, 0, {1.4f, 1.3f, 0.3f}));
+      s.far.add(lamp, unitBox(),
+                xf(at + Vec3(u * c, h + 0.6f + 1.8f * static_cast<float>(b), -u * sn) +
+                       Vec3(-sn, 0, -c) * 0.4f * 1.0f,
+                   side * 60, 0, 0, {1.4f, 1.3f, 0.3f}));
     }
 }
 
@@ -484,19 +521,20 @@ void longStands(Scenery& s, const Landmark& l) {
   std::vector<MaterialPtr> crowd;
   for (size_t i = 0; i < s.venue.crowdColours.size(); ++i)
     crowd.push_back(s.paint.get("Crowd" + std::to_string(i), s.venue.crowdColours[i], 0.2f));
-  const int tiers = 9;
+  const int tiers = 7;
   const float len = l.to - l.from, zc = (l.from + l.to) / 2;
   for (float side : {-1.0f, 1.0f}) {
     if (l.side == Side::Left && side > 0) continue;
     if (l.side == Side::Right && side < 0) continue;
     for (int t = 0; t < tiers; ++t) {
-      const float x = side * (l.nearX + 1.4f * static_cast<float>(t)), y = 1.0f + 1.1f * static_cast<float>(t);
+      const float x = side * (l.nearX + 1.4f * static_cast<float>(t)),
+                  y = 1.0f + 1.1f * static_cast<float>(t);
       s.far.box(concrete, {x, y / 2, zc}, {1.4f, y, len});
-      for (float z = l.from; z < l.to - 2.5f; z += 2.5f) {
+      for (float z = l.from; z < l.to - 3.2f; z += 3.2f) {
         if (z > kStandFrom && z < kStandTo && t < 7) continue;  // the grandstands stand there
         if (s.rand.uniform(0, 1) > s.venue.crowdDensity) continue;
         s.far.face(crowd[static_cast<size_t>(s.rand.pick(static_cast<int>(crowd.size())))],
-                   {x, y + 0.45f, z + 1.25f}, {0.8f, 0.9f, 2.4f}, {-side, 0, 0});
+                   {x, y + 0.45f, z + 1.6f}, {0.8f, 0.9f, 3.1f}, {-side, 0, 0});
       }
     }
     const float top = 1.0f + 1.1f * tiers;
@@ -527,7 +565,9 @@ void buildBackdrop(Scenery& s) {
   // Around the strip's middle, in a ring of `n` from angle a0 to a1 (degrees, 0 ahead).
   auto ring = [&](int n, float a0, float a1, auto&& fn) {
     for (int i = 0; i < n; ++i) {
-      const float a = glm::radians(a0 + (a1 - a0) * (static_cast<float>(i) + s.rand.uniform(0.2f, 0.8f)) / static_cast<float>(n));
+      const float a =
+          glm::radians(a0 + (a1 - a0) * (static_cast<float>(i) + s.rand.uniform(0.2f, 0.8f)) /
+                                static_cast<float>(n));
       const float d = D * s.rand.uniform(0.9f, 1.25f);
       fn(Vec3(std::sin(a) * d, 0, zc + std::cos(a) * d), i);
     }
@@ -547,9 +587,13 @@ void buildBackdrop(Scenery& s) {
       // Over the ground plane, which runs under everything.
       s.far.add(sea, *plane, place({1034, 0.02f, zc}, 0, {2000, 1, 3000}));
       s.far.add(foam, *plane, place({34.8f, 0.03f, zc}, 0, {1.6f, 1, 3000}));
-      auto land = s.paint.get("Headland", Vec4(v.backdropColour * 0.6f + Vec3(0.1f, 0.08f, 0.05f), 1), 0.1f);
+      auto land = s.paint.get("Headland",
+                              Vec4(v.backdropColour * 0.6f + Vec3(0.1f, 0.08f, 0.05f), 1), 0.1f);
       ring(10, -160, -20, [&](Vec3 p, int) {
-        s.far.add(land, unitSphere(), xf(p, 0, 0, 0, {s.rand.uniform(90, 160), H * s.rand.uniform(0.8f, 1.6f), s.rand.uniform(90, 160)}));
+        s.far.add(
+            land, unitSphere(),
+            xf(p, 0, 0, 0,
+               {s.rand.uniform(90, 160), H * s.rand.uniform(0.8f, 1.6f), s.rand.uniform(90, 160)}));
       });
       // A far island under the sun.
       s.far.add(land, unitSphere(), xf({D * 0.7f, 0, zc + D * 1.6f}, 0, 0, 0, {140, H * 0.7f, 60}));
@@ -573,15 +617,22 @@ void buildBackdrop(Scenery& s) {
       break;
     case BackdropKind::Hills:
       ring(14, -175, 175, [&](Vec3 p, int i) {
-        s.far.add(i % 2 ? c1 : c2, unitSphere(), xf(p, 0, 0, 0, {s.rand.uniform(110, 200), H * s.rand.uniform(0.7f, 1.4f), s.rand.uniform(110, 200)}));
+        s.far.add(i % 2 ? c1 : c2, unitSphere(),
+                  xf(p, 0, 0, 0,
+                     {s.rand.uniform(110, 200), H * s.rand.uniform(0.7f, 1.4f),
+                      s.rand.uniform(110, 200)}));
       });
       break;
     case BackdropKind::Flat:
       ring(60, -175, 175, [&](Vec3 p, int) {
-        s.far.add(c1, unitSphere(), xf(p, 0, 0, 0, {s.rand.uniform(10, 20), H * s.rand.uniform(0.5f, 0.9f), s.rand.uniform(10, 20)}));
+        s.far.add(
+            c1, unitSphere(),
+            xf(p, 0, 0, 0,
+               {s.rand.uniform(10, 20), H * s.rand.uniform(0.5f, 0.9f), s.rand.uniform(10, 20)}));
       });
       ring(6, -150, 150, [&](Vec3 p, int) {
-        s.far.add(c2, unitSphere(), xf(p * 1.8f - Vec3(0, 0, zc * 0.8f), 0, 0, 0, {260, H * 3, 200}));
+        s.far.add(c2, unitSphere(),
+                  xf(p * 1.8f - Vec3(0, 0, zc * 0.8f), 0, 0, 0, {260, H * 3, 200}));
       });
       break;
     case BackdropKind::Harbour: {
@@ -590,7 +641,9 @@ void buildBackdrop(Scenery& s) {
       auto edge = s.paint.get("QuayEdge", Vec4(0.3f, 0.3f, 0.32f, 1), 0.2f);
       s.far.box(edge, {49, 0.1f, zc}, {2, 0.2f, 3000});
       ring(14, -170, -10, [&](Vec3 p, int) {
-        s.far.box(c2, p + Vec3(0, 0, 0), {s.rand.uniform(30, 60), H * s.rand.uniform(0.5f, 1.2f) * 2, s.rand.uniform(30, 70)});
+        s.far.box(
+            c2, p + Vec3(0, 0, 0),
+            {s.rand.uniform(30, 60), H * s.rand.uniform(0.5f, 1.2f) * 2, s.rand.uniform(30, 70)});
       });
       break;
     }
@@ -620,36 +673,81 @@ void buildLandmark(Scenery& s, const Landmark& l) {
   for (const Spot& p : spots(s, l)) {
     const Vec3 at(p.x, 0, p.z);
     switch (l.kind) {
-      case LandmarkKind::Mesa: mesa(s, at, s.rand.uniform(18, 35) * l.scale, s.rand.uniform(25, 50) * l.scale, l); break;
-      case LandmarkKind::Rock: rockAt(s, s.paint.get("Rock", l.colour, 0.15f), at, s.rand.uniform(0.4f, 1.6f) * l.scale, std::abs(p.x) < 40 ? s.near : s.far); break;
-      case LandmarkKind::Cactus: cactus(s, at, l); break;
-      case LandmarkKind::WaterTower: waterTower(s, at, l); break;
-      case LandmarkKind::Palm: palm(s, at, l); break;
-      case LandmarkKind::Pier: pier(s, at, l); break;
-      case LandmarkKind::Building: building(s, at, p.side, l, 50); break;
+      case LandmarkKind::Mesa:
+        mesa(s, at, s.rand.uniform(18, 35) * l.scale, s.rand.uniform(25, 50) * l.scale, l);
+        break;
+      case LandmarkKind::Rock:
+        rockAt(s, s.paint.get("Rock", l.colour, 0.15f), at, s.rand.uniform(0.4f, 1.6f) * l.scale,
+               std::abs(p.x) < 40 ? s.near : s.far);
+        break;
+      case LandmarkKind::Cactus:
+        cactus(s, at, l);
+        break;
+      case LandmarkKind::WaterTower:
+        waterTower(s, at, l);
+        break;
+      case LandmarkKind::Palm:
+        palm(s, at, l);
+        break;
+      case LandmarkKind::Pier:
+        pier(s, at, l);
+        break;
+      case LandmarkKind::Building:
+        building(s, at, p.side, l, 50);
+        break;
       case LandmarkKind::StreetLamp: {
         // Lamps in pairs along the whole range, evenly.
-        const float z = l.from + (l.to - l.from) * (static_cast<float>(i / 2) + 0.5f) / static_cast<float>((l.count + 1) / 2);
+        const float z = l.from + (l.to - l.from) * (static_cast<float>(i / 2) + 0.5f) /
+                                     static_cast<float>((l.count + 1) / 2);
         const float side = l.side == Side::Both ? (i % 2 ? 1.0f : -1.0f) : p.side;
         streetLamp(s, Vec3(side * l.nearX, 0, z), side, l);
         break;
       }
-      case LandmarkKind::Billboard: billboard(s, at, p.side, i, l); break;
-      case LandmarkKind::Pine: pine(s, at, l); break;
-      case LandmarkKind::Tree: tree(s, at, l); break;
-      case LandmarkKind::Barn: barn(s, at, p.side, l); break;
-      case LandmarkKind::HayBale: hayBale(s, at, l); break;
-      case LandmarkKind::Windmill: windmill(s, at, l); break;
-      case LandmarkKind::Hangar: hangar(s, at + Vec3(p.side * 18, 0, 0), p.side, l); break;
-      case LandmarkKind::Aircraft: aircraft(s, at, l); break;
-      case LandmarkKind::ControlTower: controlTower(s, at, l); break;
-      case LandmarkKind::Crane: crane(s, at, p.side, l); break;
-      case LandmarkKind::Containers: containers(s, at, l); break;
-      case LandmarkKind::ShipHull: shipHull(s, at, l); break;
-      case LandmarkKind::NeonArch: neonArch(s, at, i, l); break;
-      case LandmarkKind::LightTower: lightTower(s, at, p.side, l); break;
+      case LandmarkKind::Billboard:
+        billboard(s, at, p.side, i, l);
+        break;
+      case LandmarkKind::Pine:
+        pine(s, at, l);
+        break;
+      case LandmarkKind::Tree:
+        tree(s, at, l);
+        break;
+      case LandmarkKind::Barn:
+        barn(s, at, p.side, l);
+        break;
+      case LandmarkKind::HayBale:
+        hayBale(s, at, l);
+        break;
+      case LandmarkKind::Windmill:
+        windmill(s, at, l);
+        break;
+      case LandmarkKind::Hangar:
+        hangar(s, at + Vec3(p.side * 18, 0, 0), p.side, l);
+        break;
+      case LandmarkKind::Aircraft:
+        aircraft(s, at, l);
+        break;
+      case LandmarkKind::ControlTower:
+        controlTower(s, at, l);
+        break;
+      case LandmarkKind::Crane:
+        crane(s, at, p.side, l);
+        break;
+      case LandmarkKind::Containers:
+        containers(s, at, l);
+        break;
+      case LandmarkKind::ShipHull:
+        shipHull(s, at, l);
+        break;
+      case LandmarkKind::NeonArch:
+        neonArch(s, at, i, l);
+        break;
+      case LandmarkKind::LightTower:
+        lightTower(s, at, p.side, l);
+        break;
       case LandmarkKind::CableCar:
-      case LandmarkKind::Stands: break;
+      case LandmarkKind::Stands:
+        break;
     }
     ++i;
   }

@@ -57,6 +57,21 @@ engine::MeshPtr makeFrustumMesh(float bottom, float top, float height, int seg, 
   return engine::makeMesh("frustum", p, n, uv, idx);
 }
 
+engine::MeshPtr makeDiscMesh(int seg) {
+  std::vector<Vec3> p{{0, 0, 0}}, n{{0, 1, 0}};
+  std::vector<Vec2> uv{{0.5f, 0.5f}};
+  std::vector<uint32_t> idx;
+  for (int s = 0; s <= seg; ++s) {
+    const float th = 6.2831853f * static_cast<float>(s) / static_cast<float>(seg);
+    p.push_back({std::cos(th), 0, std::sin(th)});
+    n.push_back({0, 1, 0});
+    uv.push_back({0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)});
+  }
+  // Wound as the frustum's top cap.
+  for (uint32_t s = 1; s <= static_cast<uint32_t>(seg); ++s) idx.insert(idx.end(), {0, s + 1, s});
+  return engine::makeMesh("disc", p, n, uv, idx);
+}
+
 Mat4 place(Vec3 pos, float yawDeg, Vec3 scale) {
   Mat4 m = glm::translate(Mat4(1), pos);
   if (yawDeg != 0) m = glm::rotate(m, glm::radians(yawDeg), Vec3(0, 1, 0));
@@ -105,7 +120,8 @@ void MeshMerger::face(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, Vec3 no
       std::vector<Vec2> uv(unit->uvs.begin() + static_cast<long>(f * 4),
                            unit->uvs.begin() + static_cast<long>(f * 4 + 4));
       std::vector<uint32_t> idx;
-      for (size_t i = f * 6; i < f * 6 + 6; ++i) idx.push_back(unit->indices[i] - static_cast<uint32_t>(f * 4));
+      for (size_t i = f * 6; i < f * 6 + 6; ++i)
+        idx.push_back(unit->indices[i] - static_cast<uint32_t>(f * 4));
       out.push_back(engine::makeMesh("face", p, n, uv, idx));
     }
     return out;
@@ -122,7 +138,8 @@ void MeshMerger::frustum(const engine::MaterialPtr& m, Vec3 base, float bottom, 
   // Kept per shape: a forest of pines shares a handful of cones.
   auto key = std::make_tuple(bottom, top, height, segments);
   auto it = frusta_.find(key);
-  if (it == frusta_.end()) it = frusta_.emplace(key, makeFrustumMesh(bottom, top, height, segments)).first;
+  if (it == frusta_.end())
+    it = frusta_.emplace(key, makeFrustumMesh(bottom, top, height, segments)).first;
   add(m, *it->second, place(base));
 }
 

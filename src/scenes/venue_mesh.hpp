@@ -14,17 +14,21 @@ namespace scenes {
 engine::MeshPtr makeFrustumMesh(float bottom, float top, float height, int segments = 10,
                                 bool caps = true);
 
+// A flat disc of radius 1 in the x-z plane, facing up.
+engine::MeshPtr makeDiscMesh(int segments = 12);
+
 class MeshMerger {
  public:
   // Adds `mesh` moved by `xform` to the batch of `material`.
-  void add(const engine::MaterialPtr& material, const engine::Mesh& mesh, const engine::Mat4& xform);
+  void add(const engine::MaterialPtr& material, const engine::Mesh& mesh,
+           const engine::Mat4& xform);
   // Shorthands: a box of `size` centred at `pos`, turned `yaw` degrees about y.
   void box(const engine::MaterialPtr& m, engine::Vec3 pos, engine::Vec3 size, float yaw = 0);
   // One face of that box only, the one whose normal is `normal` (an axis): for things seen
   // from one side, at a sixth of a box's vertices.
   void face(const engine::MaterialPtr& m, engine::Vec3 pos, engine::Vec3 size, engine::Vec3 normal);
-  void frustum(const engine::MaterialPtr& m, engine::Vec3 base, float bottom, float top, float height,
-               int segments = 10);
+  void frustum(const engine::MaterialPtr& m, engine::Vec3 base, float bottom, float top,
+               float height, int segments = 10);
   // One object per material under `parent`, named prefix + material name; returns how many.
   int build(engine::Scene& scene, engine::GameObject* parent, const std::string& prefix,
             bool castShadows = true);

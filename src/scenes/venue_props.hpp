@@ -25,7 +25,7 @@ struct VehicleModel;
 class StartTreeLights : public engine::Script {
  public:
   const game::startTimer* timer = nullptr;
-  engine::GameObject* green = nullptr;  // lit from the start signal on
+  engine::GameObject* green = nullptr;   // lit from the start signal on
   engine::GameObject* staged = nullptr;  // pre-stage and stage, lit until the cars leave
   void update() override;
 

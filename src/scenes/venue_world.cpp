@@ -124,7 +124,8 @@ void ground(Scenery& sc, float total) {
         float x = sc.rand.uniform(10, 160) * (i % 2 ? 1.0f : -1.0f);
         float z = sc.rand.uniform(-60, total + 100);
         float r = sc.rand.uniform(6, 22);
-        sc.near.add(second, *plane, place({x, -0.02f, z}, sc.rand.uniform(0, 90), {r * 1.8f, 1, r}));
+        sc.near.add(second, *plane,
+                    place({x, -0.02f, z}, sc.rand.uniform(0, 90), {r * 1.8f, 1, r}));
       }
       break;
     case GroundKind::Grass: {
@@ -135,9 +136,10 @@ void ground(Scenery& sc, float total) {
     case GroundKind::Pavement: {
       auto kerb = p.get("Kerb", Vec4(0.55f, 0.55f, 0.58f, 1), 0.1f);
       for (float side : {-1.0f, 1.0f}) {
-        strip(second, side < 0 ? -16 : kRoadWidth / 2 + 0.3f, side < 0 ? -kRoadWidth / 2 - 0.3f : 16,
-              zA, zB, 0.12f);
-        sc.near.box(kerb, {side * (kRoadWidth / 2 + 0.2f), 0.07f, total / 2}, {0.3f, 0.14f, zB - zA});
+        strip(second, side < 0 ? -16 : kRoadWidth / 2 + 0.3f,
+              side < 0 ? -kRoadWidth / 2 - 0.3f : 16, zA, zB, 0.12f);
+        sc.near.box(kerb, {side * (kRoadWidth / 2 + 0.2f), 0.07f, total / 2},
+                    {0.3f, 0.14f, zB - zA});
       }
       break;
     }
@@ -173,7 +175,8 @@ void ground(Scenery& sc, float total) {
       strip(second, 55, 100, -120, total + 300, -0.015f);
       for (float z = -100; z < total + 280; z += 30) strip(paintW, 77, 78, z, z + 15, -0.01f);
       for (int i = 0; i < 8; ++i)
-        strip(paintW, 58 + static_cast<float>(i) * 5, 60 + static_cast<float>(i) * 5, -110, -80, -0.01f);
+        strip(paintW, 58 + static_cast<float>(i) * 5, 60 + static_cast<float>(i) * 5, -110, -80,
+              -0.01f);
       // Taxiway edge and the apron before the hangars.
       strip(second, -80, -30, 20, 420, -0.015f);
       break;
@@ -182,8 +185,8 @@ void ground(Scenery& sc, float total) {
       auto joint = p.get("Joint", v.groundColour2, 0.05f);
       for (float z = -100; z < total + 200; z += 8)
         for (float side : {-1.0f, 1.0f})
-          strip(joint, side < 0 ? -44 : kRoadWidth / 2, side < 0 ? -kRoadWidth / 2 : 44, z, z + 0.25f,
-                -0.015f);
+          strip(joint, side < 0 ? -44 : kRoadWidth / 2, side < 0 ? -kRoadWidth / 2 : 44, z,
+                z + 0.25f, -0.015f);
       break;
     }
     case GroundKind::Track: {
@@ -249,7 +252,8 @@ void grandstands(Scenery& sc) {
         if (sc.rand.uniform(0, 1) > v.crowdDensity) continue;
         const float stand = sc.rand.uniform(0, 1) < 0.3f ? 0.25f : 0;
         const float zz = z + sc.rand.uniform(-0.08f, 0.08f);
-        const auto& shirt = shirts[static_cast<size_t>(sc.rand.pick(static_cast<int>(shirts.size())))];
+        const auto& shirt =
+            shirts[static_cast<size_t>(sc.rand.pick(static_cast<int>(shirts.size())))];
         // Seen from the strip: the face toward it is enough.
         const Vec3 toRoad(-side, 0, 0);
         const float fx = x - side * 0.05f;
@@ -264,7 +268,8 @@ void grandstands(Scenery& sc) {
     sc.near.box(concrete, {outer + side * 0.2f, (top + 3) / 2, zc}, {0.4f, top + 3, len});
     // A coloured band of boards along the front, the roof on posts.
     for (float z = z0; z < z1; z += 6) {
-      const auto& c = shirts[static_cast<size_t>(static_cast<int>((z - z0) / 6) % static_cast<int>(shirts.size()))];
+      const auto& c = shirts[static_cast<size_t>(static_cast<int>((z - z0) / 6) %
+                                                 static_cast<int>(shirts.size()))];
       sc.near.box(c, {side * (kInner - 0.1f), 0.55f, z + 3}, {0.12f, 1.1f, 5.9f});
     }
     const float roofY = top + 3.2f;
@@ -297,10 +302,10 @@ void nightLamps(Scenery& sc, float total) {
   const VenueData& v = sc.venue;
   auto pole = p.get("LampPole", Vec4(0.22f, 0.23f, 0.26f, 1), 0.5f, 0.6f);
   auto head = p.get("LampHead", Vec4(v.lampColour * 1.4f, 1), 0.5f, 0, true);
-  auto pool = p.get("LampPool", Vec4(v.lampColour, 0.16f), 0.0f);
+  auto pool = p.get("LampPool", Vec4(v.lampColour, 0.1f), 0.0f);
   pool->unlit = true;
-  static const engine::MeshPtr disc = makeFrustumMesh(1, 1, 0.01f, 16, true);
-  for (float z = -20; z < total; z += 40)
+  static const engine::MeshPtr disc = makeDiscMesh(12);
+  for (float z = -30; z < total; z += 40)  // between the distance boards
     for (float side : {-1.0f, 1.0f}) {
       const float x = side * (kRoadWidth / 2 + 1.4f);
       sc.near.frustum(pole, {x, 0, z}, 0.12f, 0.09f, 8, 6);
@@ -316,7 +321,9 @@ void nightLamps(Scenery& sc, float total) {
     sc.near.box(pole, {x, 22.5f, z}, {4.2f, 2.2f, 0.5f});
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 2; ++j)
-        sc.near.box(flood, {x - 1.4f + 1.4f * static_cast<float>(i), 22 + 1.0f * static_cast<float>(j), z - side * 0.3f - 0.0f},
+        sc.near.box(flood,
+                    {x - 1.4f + 1.4f * static_cast<float>(i), 22 + 1.0f * static_cast<float>(j),
+                     z - side * 0.3f - 0.0f},
                     {1.1f, 0.8f, 0.3f});
   }
 }
@@ -354,8 +361,9 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
       box(s, "box", nullptr, {0, 0.6f, kCarLength / 2 + 0.25f}, {kRoadWidth - 1, 0.3f, 0.2f}, red);
   barrier.addComponent<engine::BoxCollider>().size = {kRoadWidth - 1, 3, 0.4f};
   out.barrier = &barrier;
-  out.raisedBarrier = &box(s, "box2", nullptr, {kRoadWidth / 2 - 0.5f, 3.2f, kCarLength / 2 + 0.25f},
-                           {0.3f, 5, 0.2f}, red);
+  out.raisedBarrier =
+      &box(s, "box2", nullptr, {kRoadWidth / 2 - 0.5f, 3.2f, kCarLength / 2 + 0.25f},
+           {0.3f, 5, 0.2f}, red);
   // The boom stands raised only once the countdown has lifted it.
   out.raisedBarrier->setActive(false);
   sc.near.box(p.get("GatePost", Vec4(0.9f, 0.9f, 0.88f, 1), 0.4f),
@@ -374,14 +382,16 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
     auto m = p.get("Bulb" + name, colour, 0.6f, 0, true);
     GameObject& o = s.createObject(name);
     MeshMerger mm;
-    for (float x : {-0.42f, 0.42f}) mm.box(m, {x, y, bulbZ - 0.02f}, {small ? 0.3f : 0.36f, small ? 0.18f : 0.32f, 0.04f});
+    for (float x : {-0.42f, 0.42f})
+      mm.box(m, {x, y, bulbZ - 0.02f}, {small ? 0.3f : 0.36f, small ? 0.18f : 0.32f, 0.04f});
     mm.build(s, &o, name, false);
     return &o;
   };
   const Vec4 amber{1.6f, 0.75f, 0.08f, 1};
   GameObject* staged = litRow("TreeStaged", rowY[0], Vec4(1.5f, 1.4f, 1.1f, 1), true);
   for (int i = 0; i < 3; ++i) {
-    GameObject* lamp = litRow("y" + std::to_string(i + 1), rowY[static_cast<size_t>(2 + i)], amber, false);
+    GameObject* lamp =
+        litRow("y" + std::to_string(i + 1), rowY[static_cast<size_t>(2 + i)], amber, false);
     GameObject& glow = s.createObject("y" + std::to_string(i + 1) + "Light", lamp);
     glow.transform().setLocalPosition({0, rowY[static_cast<size_t>(2 + i)], bulbZ - 0.6f});
     pointLight(glow, {1, 0.6f, 0.1f}, 1, 10);
@@ -432,7 +442,8 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
       sc.near.box(truss, {side * gx, 0.15f, z}, {1.4f, 0.3f, 1.4f});
     }
     sc.near.box(truss, {0, gh + 0.6f, z}, {2 * gx + 0.7f, 1.6f, 0.6f});
-    digits(sc.near, digitInk, {0, gh + 2.2f, z}, 1.1f, metres(v.finishDistances[static_cast<size_t>(i)]));
+    digits(sc.near, digitInk, {0, gh + 2.2f, z}, 1.1f,
+           metres(v.finishDistances[static_cast<size_t>(i)]));
     sc.near.box(truss, {0, gh + 2.2f, z + 0.08f}, {3.2f, 1.5f, 0.1f});
     GameObject& fin = s.createObject("fnsh" + std::to_string(i + 1));
     fin.transform().setPosition({0, 0, z});
@@ -440,7 +451,8 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
     mm.box(checkerLit, {0, gh + 0.6f, -0.32f}, {2 * gx - 1.0f, 1.2f, 0.05f});
     for (float x = -gx + 0.8f; x <= gx - 0.7f; x += 1.1f)
       mm.box(finishLamp, {x, gh - 0.35f, -0.1f}, {0.5f, 0.3f, 0.3f});
-    for (float side : {-1.0f, 1.0f}) mm.box(finishLamp, {side * gx, gh / 2, -0.37f}, {0.18f, gh - 1, 0.05f});
+    for (float side : {-1.0f, 1.0f})
+      mm.box(finishLamp, {side * gx, gh / 2, -0.37f}, {0.18f, gh - 1, 0.05f});
     mm.box(checker, {0, 0.007f, 0}, {kRoadWidth, 0.01f, 1.5f});
     mm.build(s, &fin, "Finish" + std::to_string(i + 1), false);
     fin.setActive(i + 1 == v.liveFinish);
@@ -450,7 +462,8 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   // The finish trigger: a car's nose reaching it has run the live gantry's distance.
   GameObject& line = s.createObject("FinishLine");
   const float lineZ = kCarLength / 2 + 0.5f;
-  line.transform().setPosition({0, 1.5f, lineZ + v.finishDistances[static_cast<size_t>(v.liveFinish - 1)]});
+  line.transform().setPosition(
+      {0, 1.5f, lineZ + v.finishDistances[static_cast<size_t>(v.liveFinish - 1)]});
   auto& trig = line.addComponent<engine::BoxCollider>();
   trig.isTrigger = true;
   trig.size = {kRoadWidth, 3, 1};

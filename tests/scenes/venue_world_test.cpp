@@ -15,9 +15,12 @@
 #include "game/race/startTimer.hpp"
 #include "game/state/keys.hpp"
 #include "platform/render/render.hpp"
+#include "platform/ui/ui.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/content.hpp"
+#include "scenes/ui_kit.hpp"
 #include "scenes/venue.hpp"
+#include "scenes/venue_card.hpp"
 #include "scenes/venue_data.hpp"
 #include "scenes/venue_props.hpp"
 #include "support/test_game.hpp"
@@ -289,6 +292,56 @@ TEST(VenueWorld, TyreSmokeAtTheLaunchNitrousFlameWhileItBurns) {
   EXPECT_TRUE(fx->nitrousFlame[0]->emitting && fx->nitrousFlame[1]->emitting);
   // The smoke comes off the rear wheels: behind the middle of the car.
   EXPECT_LT(fx->tyreSmoke[0]->transform().localPosition().z, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VenueCard, ShowsTheNameOverAPictureInsideTheCardAndTakesATapAnywhere) {
+  int chosen = 0;
+  testing_support::TestGame g([&chosen](engine::Scene& s) {
+    engine::GameObject& canvas = scenes::ui::canvas(s);
+    for (int v = 1; v <= scenes::kVenueCount; ++v) {
+      const int col = (v - 1) % 4, row = (v - 1) / 4;
+      scenes::buildVenueCard(
+          s, canvas, v, {static_cast<float>(-435 + col * 290), static_cast<float>(160 - row * 190)},
+          {276, 176}, [&chosen, v] { chosen = v; });
+    }
+  });
+  g.frames(1);
+  auto tapAt = [&](engine::Vec2 canvasPoint) {
+    const engine::Vec2 p = engine::UiSystem::canvasToScreen(canvasPoint, g.engine.screen());
+    g.engine.input().pointerMove(p);
+    g.engine.input().pointerButton(0, true);
+    g.frames(1);
+    g.engine.input().pointerButton(0, false);
+    g.frames(1);
+  };
+  for (int v = 1; v <= scenes::kVenueCount; ++v) {
+    const std::string name = "Venue" + std::to_string(v);
+    engine::GameObject& card = g.object(name);
+    EXPECT_EQ(g.object(name + "Text").getComponent<engine::Text>()->text,
+              scenes::venueData(v).name);
+    const engine::CanvasRect c = card.getComponent<engine::RectTransform>()->rect();
+    engine::GameObject& picture = g.object(name + "Picture");
+    const auto& rects = picture.transform().children();
+    EXPECT_GE(rects.size(), 20u) << name;
+    for (engine::Transform* t : rects) {
+      const engine::CanvasRect r = t->gameObject().getComponent<engine::RectTransform>()->rect();
+      EXPECT_GE(r.x, c.x - 0.01f) << t->gameObject().name();
+      EXPECT_GE(r.y, c.y - 0.01f) << t->gameObject().name();
+      EXPECT_LE(r.x + r.width, c.x + c.width + 0.01f) << t->gameObject().name();
+      EXPECT_LE(r.y + r.height, c.y + c.height + 0.01f) << t->gameObject().name();
+    }
+    // A tap on the picture and one on the name both choose the venue.
+    chosen = 0;
+    tapAt(picture.getComponent<engine::RectTransform>()->rect().center());
+    EXPECT_EQ(chosen, v) << name << ": the picture took the tap";
+    chosen = 0;
+    tapAt(g.object(name + "Text").getComponent<engine::RectTransform>()->rect().center());
+    EXPECT_EQ(chosen, v) << name;
+  }
 }
 
 }  // namespace

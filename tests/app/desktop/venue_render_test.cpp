@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.hpp"
+#include "app/cli_support.hpp"
 #include "app/desktop/desktop.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
+#include "scenes/build_list.hpp"
 #include "scenes/venue.hpp"
 #include "support/test_game.hpp"
 
@@ -21,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kW = 384, kH = 216;     // small: eight renders on a software renderer
-constexpr int kCell = 8;              // edge cells of 8x8 pixels
+constexpr int kW = 384, kH = 216;  // small: eight renders on a software renderer
+constexpr int kCell = 8;           // edge cells of 8x8 pixels
 constexpr int kCw = kW / kCell, kCh = kH / kCell;
 
 using Edges = std::vector<float>;
@@ -106,7 +109,8 @@ Luma lumaOf(const std::vector<unsigned char>& rgb, engine::Vec3 tint = {1, 1, 1}
   Luma l;
   l.v.resize(static_cast<size_t>(kW * kH));
   for (size_t i = 0; i < l.v.size(); ++i) {
-    const float r = std::min(255.0f, rgb[i * 3] * tint.x), g = std::min(255.0f, rgb[i * 3 + 1] * tint.y),
+    const float r = std::min(255.0f, rgb[i * 3] * tint.x),
+                g = std::min(255.0f, rgb[i * 3 + 1] * tint.y),
                 b = std::min(255.0f, rgb[i * 3 + 2] * tint.z);
     l.v[i] = (0.299f * r + 0.587f * g + 0.114f * b) / 255.0f;
   }
@@ -135,6 +139,35 @@ TEST(VenueRender, TheEightVenuesDifferInShapeNotOnlyColour) {
       EXPECT_GT(d, 0.3f) << "v" << a + 1 << " and v" << b + 1 << " have nearly the same shapes";
     }
   std::printf("closest pair of venues: edge distance %.3f (a tint alone: %.3f)\n", closest, tinted);
+}
+
+// A script drives the frames of a screenshot; a line of it that fails stops the run with
+// status 1, names the line, and leaves no picture.
+TEST(VenueRender, AScriptDrivesTheFramesOfAScreenshot) {
+  cli_support::TempDir dir;
+  const app::DesktopRunner desktop = [](engine::Engine& e, const app::DesktopOptions& o) {
+    return app::runDesktop(e, o);
+  };
+  struct Case {
+    const char* script;
+    int status;
+    bool picture;
+    const char* error;
+  };
+  for (const Case& c : {Case{"hold up 1\nexpect scene v1\n", 0, true, ""},
+                        Case{"frames 2\nexpect scene 1\n", 1, false, "race.sds:2"}}) {
+    cli_support::writeFile(dir.path() / "race.sds", c.script);
+    const std::string shot = dir.str("shot.png");
+    std::filesystem::remove(shot);
+    const auto r =
+        cli_support::run({"--data-dir", dir.str("save"), "--scene", "v1", "--size", "320x180",
+                          "--frames", "20", "--script", dir.str("race.sds"), "--screenshot", shot},
+                         scenes::gameBuildList(), desktop);
+    if (r.status == app::kDesktopNoVideo) GTEST_SKIP() << "no OpenGL 3.3 here: " << r.err;
+    EXPECT_EQ(r.status, c.status) << c.script << r.err;
+    EXPECT_EQ(std::filesystem::exists(shot), c.picture) << c.script;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
