@@ -3,7 +3,6 @@
 #include "game/ads/Reklam.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/core/time.hpp"
-#include "platform/render/render.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/menu_garage.hpp"
 #include "scenes/menu_play.hpp"
@@ -44,25 +43,10 @@ engine::Button* buttonNamed(Scene& scene, const char* name) {
   return o ? o->getComponent<engine::Button>() : nullptr;
 }
 
-void addSun(Scene& scene) {
-  GameObject& sun = scene.createObject("Sun");
-  sun.transform().setEulerAngles({50, -30, 0});
-  auto& light = sun.addComponent<engine::Light>();
-  light.intensity = 1.1f;
-  light.color = {1, 0.96f, 0.9f};
-}
-
 }  // namespace
 
 void buildMenu(Scene& scene) {
-  auto& look = scene.renderSettings();
-  look.skyTop = {0.10f, 0.12f, 0.18f};
-  look.skyHorizon = {0.32f, 0.34f, 0.40f};
-  look.fogColor = {0.20f, 0.22f, 0.28f};
-  look.ambient = {0.40f, 0.40f, 0.46f};
-  look.fogDensity = 0.01f;
-  addSun(scene);
-
+  // The garage builds the studio: its look and its lights.
   GameObject& canvas = ui::canvas(scene);
   GameObject& garageUi = ui::fill(scene, canvas, "GarageUi");
   GameObject& world = scene.createObject("MenuWorld");

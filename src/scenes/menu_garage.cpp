@@ -29,6 +29,7 @@
 #include "platform/render/render.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/menu_patterns.hpp"
+#include "scenes/studio.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
 #include "scenes/venue.hpp"
@@ -304,24 +305,19 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
   Scene& s = g.scene;
   GameObject& world = s.createObject("GarageWorld", &worldRoot);
 
-  GameObject& floor = s.createObject("GarageFloor", &world);
-  auto& floorRenderer = floor.addComponent<engine::MeshRenderer>();
-  floorRenderer.mesh = engine::makePlaneMesh({14, 14});
-  floorRenderer.setMaterial(engine::makeMaterial("Garage Floor", {0.22f, 0.23f, 0.26f, 1}, 0.6f));
-  GameObject& lamp = s.createObject("GarageLight", &world);
-  lamp.transform().setLocalPosition({0, 4.5f, 0});
-  auto& light = lamp.addComponent<engine::Light>();
-  light.type = engine::Light::Type::Point;
-  light.range = 14;
-  light.intensity = 1.4f;
+  applyStudioLook(s.renderSettings());
+  buildStudioShell(s, world, kTurntableRadius);
+  buildTurntableDisc(s, world, {1.0f, 0.55f, 0.12f, 1});
 
   // The shop shows one vehicle at a time, so the models start hidden.
   GameObject& turntable = s.createObject("Turntable", &world);
+  turntable.transform().setLocalPosition({0, kTurntableHeight, 0});
   for (int i = 0; i < kVehicleCount; ++i) {
     VehicleModel& m = g.models[static_cast<size_t>(i)];
     m = buildVehicleModel(s, &turntable, i);
     m.root->setActive(false);
     applySavedPattern(s, *m.body, i);
+    addContactShadow(s, m);
     const int k = vehicleCatalogue()[static_cast<size_t>(i)].labelNumber;
     g.byLabel[static_cast<size_t>(k - 1)] = &m;
 
@@ -354,11 +350,18 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
   pivot.addComponent<game::cameraRotation>();
   GameObject& cam = s.createObject("GarageCamera", &pivot);
   cam.setTag("MainCamera");
-  cam.transform().setLocalPosition({-4.2f, 1.9f, 5.6f});
-  cam.transform().lookAt({0, 0.7f, 0});
   auto& camera = cam.addComponent<engine::Camera>();
-  camera.fieldOfView = 50;
-  camera.background = {0.08f, 0.09f, 0.12f, 1};
+  camera.background = Vec4(s.renderSettings().fogColor, 1);
+  // The lights turn with the view, so the rim light always stands behind the vehicle.
+  buildStudioLights(s, pivot);
+  auto& framing = world.addComponent<StudioFraming>();
+  framing.camera = &camera;
+  auto& mirror = s.createObject("StudioReflection", &world).addComponent<StudioReflection>();
+  mirror.planeY = kTurntableHeight;
+  for (const VehicleModel& m : g.models) {
+    framing.subjects.push_back({m.root, m.boundsMin, m.boundsMax});
+    mirror.subjects.push_back(m.root);
+  }
 
   GameObject& hosts = s.createObject("GarageScripts", &world);
   g.shop = &s.createObject("GarageShop", &hosts).addComponent<game::selectMoto>();
