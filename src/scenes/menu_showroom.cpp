@@ -13,6 +13,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/render/render.hpp"
 #include "scenes/menu_patterns.hpp"
+#include "scenes/studio.hpp"
 #include "scenes/ui_kit.hpp"
 #include "scenes/vehicles.hpp"
 
@@ -54,13 +55,15 @@ void paintable(const VehicleModel& m, std::vector<engine::Transform*>& out) {
 void buildShowroom(Scene& scene, GameObject& root) {
   GameObject& world = scene.createObject("ShowroomWorld", &root);
 
-  // The turntable floor: a flat disc with a collider so the focus and picking rays stop on it.
-  GameObject& floor =
-      meshObject(scene, world, "ShowroomTurntable", engine::makeCylinderMesh(1.0f, 1.0f, 48),
-                 engine::makeMaterial("Turntable", {0.18f, 0.19f, 0.22f, 1}, 0.7f), {0, -0.05f, 0},
-                 {0.1f, 16, 16});
+  // The studio's floor is the stage; this disc only stops the focus and picking rays. Two
+  // glowing circles mark the ring the vehicles stand on.
+  GameObject& floor = scene.createObject("ShowroomTurntable", &world);
+  floor.transform().setLocalPosition({0, -0.05f, 0});
+  floor.transform().setLocalScale({0.1f, 16, 16});
   floor.transform().setLocalRotation(engine::euler(0, 0, 90));  // the disc's axis stands up
   floor.addComponent<engine::BoxCollider>().size = {1, 2, 2};
+  buildFloorLine(scene, world, "ShowroomRingInner", kCarRing - 4.2f, 0.06f, {0.2f, 0.6f, 1, 1});
+  buildFloorLine(scene, world, "ShowroomRingOuter", kCarRing + 4.2f, 0.06f, {0.2f, 0.6f, 1, 1});
 
   // Display vehicles round the ring, each facing along the ring; the first is the first target.
   static constexpr std::array<int, 4> kShown = {4, 9, 14, 19};  // catalogue indices
@@ -85,6 +88,9 @@ void buildShowroom(Scene& scene, GameObject& root) {
     paintable(m, paintTargets);
     cars.push_back(m);
   }
+  auto& mirror = scene.createObject("ShowroomReflection", &world).addComponent<StudioReflection>();
+  for (const VehicleModel& m : cars) mirror.subjects.push_back(m.root);
+  buildStudioLights(scene, world, 1.8f);
 
   // See-through pillars between the vehicles; the camera fades the one in front of it.
   auto pillarMesh = engine::makeBoxMesh({1, 1, 1});
@@ -107,6 +113,7 @@ void buildShowroom(Scene& scene, GameObject& root) {
   auto& camera = cam.addComponent<engine::Camera>();
   camera.depth = 5;  // drawn over the garage view while the showroom is open
   camera.fieldOfView = 55;
+  camera.background = Vec4(scene.renderSettings().fogColor, 1);
   auto& dof = cam.addComponent<engine::DepthOfField>();
   dof.focalLength = 8;
   dof.aperture = 0.35f;
@@ -166,10 +173,8 @@ void buildShowroom(Scene& scene, GameObject& root) {
 }
 
 void buildShowroomScene(Scene& scene) {
-  auto& sun = scene.createObject("Sun");
-  sun.transform().setRotation(engine::euler(50, -30, 0));
-  auto& light = sun.addComponent<engine::Light>();
-  light.intensity = 1.1f;
+  applyStudioLook(scene.renderSettings());
+  buildStudioShell(scene, scene.createObject("ShowroomStudio"));
   GameObject& root = scene.createObject("Showroom");
   buildShowroom(scene, root);
 }

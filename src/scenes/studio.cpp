@@ -123,8 +123,8 @@ GameObject& buildStudioShell(Scene& scene, GameObject& parent, float floorHole) 
 GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour) {
   const float r = kTurntableRadius, h = kTurntableHeight;
   auto discMat = seeThrough("Turntable Top", {0.07f, 0.072f, 0.085f, 1}, 0.9f, 0.7f);
-  GameObject& disc = meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, h),
-                                discMat);
+  GameObject& disc =
+      meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, h), discMat);
   disc.getComponent<engine::MeshRenderer>()->castShadows = false;
 
   // The edge glows; the part of the band under the floor shows through it as its reflection.
@@ -141,14 +141,24 @@ GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour
   Vec4 halo = ringColour;
   auto glowMat = seeThrough("Turntable Glow", halo, 0, 0.16f);
   glowMat->emissive = true;
-  GameObject& glow =
-      meshObject(scene, disc, "TurntableGlow", annulus("turntable glow", r, r + 0.35f, 0.002f),
-                 glowMat);
+  GameObject& glow = meshObject(scene, disc, "TurntableGlow",
+                                annulus("turntable glow", r, r + 0.35f, 0.002f), glowMat);
   auto glowMat2 = seeThrough("Turntable Glow Outer", halo, 0, 0.07f);
   glowMat2->emissive = true;
   meshObject(scene, glow, "TurntableGlowOuter",
              annulus("turntable glow outer", r + 0.35f, r + 1.0f, 0.002f), glowMat2);
   return disc;
+}
+
+GameObject& buildFloorLine(Scene& scene, GameObject& parent, std::string name, float radius,
+                           float width, Vec4 colour) {
+  auto mat = engine::makeMaterial(name, colour, 0.5f, 0);
+  mat->emissive = true;
+  GameObject& o =
+      meshObject(scene, parent, name,
+                 annulus(name, radius - width * 0.5f, radius + width * 0.5f, 0.003f), mat);
+  o.getComponent<engine::MeshRenderer>()->castShadows = false;
+  return o;
 }
 
 void buildStudioLights(Scene& scene, GameObject& rig, float reach) {

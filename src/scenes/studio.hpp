@@ -32,6 +32,11 @@ engine::GameObject& buildStudioShell(engine::Scene& scene, engine::GameObject& p
 engine::GameObject& buildTurntableDisc(engine::Scene& scene, engine::GameObject& parent,
                                        engine::Vec4 ringColour);
 
+// A glowing circle of `radius` on the floor, `width` wide.
+engine::GameObject& buildFloorLine(engine::Scene& scene, engine::GameObject& parent,
+                                   std::string name, float radius, float width,
+                                   engine::Vec4 colour);
+
 // A key light (the scene's directional light, "StudioKeyLight"), a soft fill ("StudioFillLight")
 // and a rim light behind ("StudioRimLight") under `rig`, placed for a camera on the rig's +z
 // side looking at its origin; a rig that turns with the camera keeps them where they are in
