@@ -71,6 +71,13 @@ engine::MaterialPtr seeThrough(std::string name, Vec4 colour, float gloss, float
   return m;
 }
 
+// Parts a reflection seen through the floor leaves out: the rims (every style) and the painted
+// wheel centres, by the names the vehicle models give them.
+bool skipped(const GameObject& o) {
+  const std::string& n = o.name();
+  return n.rfind("Rim", 0) == 0 || n.rfind("Wheel", 0) == 0;
+}
+
 }  // namespace
 
 void applyStudioLook(engine::RenderSettings& look) {
@@ -112,8 +119,9 @@ GameObject& buildStudioShell(Scene& scene, GameObject& parent, float floorHole) 
       .getComponent<engine::MeshRenderer>()
       ->castShadows = false;
 
-  // Glossy black: a quarter of what lies mirrored under it shows through.
-  auto floorMat = seeThrough("Studio Floor", {0.1f, 0.105f, 0.12f, 1}, 0.85f, 0.75f);
+  // Solid and glossy: the reflections show on the turntable, which is see-through, and the
+  // floor round it costs a software renderer no blending over half the screen.
+  auto floorMat = engine::makeMaterial("Studio Floor", {0.075f, 0.078f, 0.09f, 1}, 0.55f);
   GameObject& floor = meshObject(scene, root, "StudioFloor",
                                  annulus("studio floor", floorHole, start - 2 + 0.05f), floorMat);
   floor.getComponent<engine::MeshRenderer>()->castShadows = false;
@@ -122,7 +130,7 @@ GameObject& buildStudioShell(Scene& scene, GameObject& parent, float floorHole) 
 
 GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour) {
   const float r = kTurntableRadius, h = kTurntableHeight;
-  auto discMat = seeThrough("Turntable Top", {0.07f, 0.072f, 0.085f, 1}, 0.9f, 0.7f);
+  auto discMat = seeThrough("Turntable Top", {0.07f, 0.072f, 0.085f, 1}, 0.1f, 0.7f);
   GameObject& disc =
       meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, h), discMat);
   disc.getComponent<engine::MeshRenderer>()->castShadows = false;
@@ -137,7 +145,7 @@ GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour
       ringMat);
   band.getComponent<engine::MeshRenderer>()->castShadows = false;
 
-  // A faint halo on the floor round the ring; two steps make its edge soft.
+  // A faint halo on the floor round the ring.
   Vec4 halo = ringColour;
   auto glowMat = seeThrough("Turntable Glow", halo, 0, 0.16f);
   glowMat->emissive = true;
@@ -193,10 +201,9 @@ void addContactShadow(Scene& scene, const VehicleModel& model) {
   const Vec3 lo = model.boundsMin, hi = model.boundsMax;
   const Vec2 c{(lo.x + hi.x) * 0.5f, (lo.z + hi.z) * 0.5f};
   const Vec2 half{(hi.x - lo.x) * 0.5f, (hi.z - lo.z) * 0.5f};
-  // Three stacked ellipses, each a little smaller and as dark again: a soft edge without a
-  // texture.
-  static constexpr float kScale[] = {1.12f, 0.95f, 0.78f};
-  for (int layer = 0; layer < 3; ++layer) {
+  // Two stacked ellipses, the inner one as dark again: a softer edge without a texture.
+  static constexpr float kScale[] = {1.1f, 0.85f};
+  for (int layer = 0; layer < 2; ++layer) {
     std::vector<Vec3> p, n;
     std::vector<engine::Vec2> uv;
     std::vector<uint32_t> idx;
@@ -220,7 +227,7 @@ void addContactShadow(Scene& scene, const VehicleModel& model) {
     p.push_back({ex, y, ez});
     n.assign(p.size(), Vec3(0, 1, 0));
     uv.assign(p.size(), engine::Vec2(0));
-    auto mat = seeThrough("Contact Shadow", {0, 0, 0, 1}, 0, 0.22f);
+    auto mat = seeThrough("Contact Shadow", {0, 0, 0, 1}, 0, 0.3f);
     mat->unlit = true;
     GameObject& o = meshObject(scene, *model.root, "ContactShadow",
                                engine::makeMesh("contact shadow", p, n, uv, idx), mat);
@@ -248,13 +255,34 @@ void StudioReflection::build(GameObject& subject) {
     GameObject& o = t->gameObject();
     if (o.name() == "ContactShadow") continue;
     auto* src = o.getComponent<engine::MeshRenderer>();
-    if (!src) continue;
+    // Rims and wheel centres hide inside the tyres' reflection; their triangles would double
+    // for nothing.
+    if (!src || skipped(o)) continue;
     GameObject& image = scene().createObject("ReflectionPart", im.root);
     auto& r = image.addComponent<engine::MeshRenderer>();
     r.castShadows = false;
-    im.parts.push_back({src, &image, &r});
+    im.parts.push_back({src, &image, &r, nullptr});
   }
   images_.push_back(std::move(im));
+}
+
+void StudioReflection::follow(Part& p) {
+  const engine::MaterialPtr& src = p.source->sharedMaterial();
+  const engine::MaterialPtr& mine = p.renderer->sharedMaterial();
+  if (!src) return;
+  const float metal = src->getFloat("_Metallic", 0);
+  const Vec4 colour(Vec3(src->color) * (1 - metal * 0.75f), src->color.w);
+  // Scripts swap materials and some change one in place: compare what the copy keeps.
+  if (mine && p.copied == src && mine->color == colour && mine->pattern == src->pattern &&
+      mine->emissive == src->emissive &&
+      mine->getFloat("_Transparency", 1) == src->getFloat("_Transparency", 1))
+    return;
+  auto m = std::make_shared<engine::Material>(*src);
+  m->color = colour;
+  m->setFloat("_Glossiness", 0);
+  m->setFloat("_Metallic", 0);
+  p.renderer->setMaterial(std::move(m));
+  p.copied = src;
 }
 
 void StudioReflection::lateUpdate() {
@@ -280,8 +308,7 @@ void StudioReflection::lateUpdate() {
       if (p.image->activeSelf() != shown) p.image->setActive(shown);
       if (!shown) continue;
       p.renderer->mesh = p.source->mesh;
-      if (p.renderer->sharedMaterial() != p.source->sharedMaterial())
-        p.renderer->setMaterial(p.source->sharedMaterial());
+      follow(p);
       const engine::Transform& t = p.source->transform();
       engine::Transform& m = p.image->transform();
       m.setLocalPosition(t.position());

@@ -47,8 +47,9 @@ void buildStudioLights(engine::Scene& scene, engine::GameObject& rig, float reac
 void addContactShadow(engine::Scene& scene, const VehicleModel& model);
 
 // Keeps a mirror image of each active subject under the plane y = planeY: every mesh of the
-// subject drawn mirrored with the subject's current mesh, material and activity. Lives on an
-// object at the world's origin.
+// subject drawn mirrored with the subject's current mesh, colour and activity. The image wears
+// matte copies of the materials: seen dimly through the floor, highlights would cost a software
+// renderer more than they show. Lives on an object at the world's origin.
 class StudioReflection : public engine::Script {
  public:
   std::vector<engine::GameObject*> subjects;
@@ -63,6 +64,7 @@ class StudioReflection : public engine::Script {
     engine::MeshRenderer* source;
     engine::GameObject* image;
     engine::MeshRenderer* renderer;
+    engine::MaterialPtr copied;  // the source's material the image's matte copy was made from
   };
   struct Image {
     engine::GameObject* subject;
@@ -70,6 +72,7 @@ class StudioReflection : public engine::Script {
     std::vector<Part> parts;
   };
   void build(engine::GameObject& subject);
+  static void follow(Part& p);
   std::vector<Image> images_;
 };
 

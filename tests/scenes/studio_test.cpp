@@ -79,9 +79,9 @@ TEST(StudioTest, GarageStandsInAClosedStudioWithItsLightsOnThePivot) {
     return gs.g.object(name).getComponent<engine::MeshRenderer>()->sharedMaterial()->getFloat(
         "_Transparency", 1);
   };
-  // The reflection shows through the floor and the disc; the wall closes the room.
-  EXPECT_LT(alpha("StudioFloor"), 1);
+  // The reflection shows through the disc; the floor and the wall close the room.
   EXPECT_LT(alpha("TurntableDisc"), 1);
+  EXPECT_EQ(alpha("StudioFloor"), 1);
   EXPECT_EQ(alpha("StudioCyclorama"), 1);
   EXPECT_TRUE(gs.g.object("TurntableRing")
                   .getComponent<engine::MeshRenderer>()
@@ -175,10 +175,15 @@ TEST(StudioTest, ReflectionFollowsTheVehicleOnShowItsPaintAndItsParts) {
 
   // A repaint by the paint script and a part switched off show in the image on the next frame.
   const engine::MaterialPtr factory = bodyRenderer->sharedMaterial();
+  const Vec3 before(bodyImage->sharedMaterial()->color);
   body->gameObject().getComponent<game::ChangeMatScript>()->colorized(3);
   gs.g.frames(1);
   ASSERT_NE(bodyRenderer->sharedMaterial(), factory);
-  EXPECT_EQ(bodyImage->sharedMaterial(), bodyRenderer->sharedMaterial());
+  // The image wears the new paint's colour (dimmed, never another hue).
+  const Vec3 paint(bodyRenderer->sharedMaterial()->color);
+  const Vec3 seen(bodyImage->sharedMaterial()->color);
+  EXPECT_GT(glm::dot(glm::normalize(paint), glm::normalize(seen)), 0.9999f);
+  EXPECT_GT(glm::length(seen - before), 0.05f);
   body->gameObject().setActive(false);
   gs.g.frames(1);
   EXPECT_FALSE(bodyImage->gameObject().activeInHierarchy());
