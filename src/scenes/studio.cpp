@@ -145,16 +145,6 @@ GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour
       ringMat);
   band.getComponent<engine::MeshRenderer>()->castShadows = false;
 
-  // A faint halo on the floor round the ring.
-  Vec4 halo = ringColour;
-  auto glowMat = seeThrough("Turntable Glow", halo, 0, 0.16f);
-  glowMat->emissive = true;
-  GameObject& glow = meshObject(scene, disc, "TurntableGlow",
-                                annulus("turntable glow", r, r + 0.35f, 0.002f), glowMat);
-  auto glowMat2 = seeThrough("Turntable Glow Outer", halo, 0, 0.07f);
-  glowMat2->emissive = true;
-  meshObject(scene, glow, "TurntableGlowOuter",
-             annulus("turntable glow outer", r + 0.35f, r + 1.0f, 0.002f), glowMat2);
   return disc;
 }
 

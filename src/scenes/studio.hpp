@@ -21,14 +21,13 @@ inline constexpr float kTurntableHeight = 0.06f;
 // overhead, dark walls round the horizon and a black floor.
 void applyStudioLook(engine::RenderSettings& look);
 
-// The cyclorama ("StudioCyclorama") and the floor ("StudioFloor", see-through so that the
-// mirrored copies under it show as reflections) under a "Studio" object. The floor leaves a hole
-// of `floorHole` metres round the centre for a turntable.
+// The cyclorama ("StudioCyclorama") and the glossy floor ("StudioFloor") under a "Studio" object.
+// The floor leaves a hole of `floorHole` metres round the centre for a turntable.
 engine::GameObject& buildStudioShell(engine::Scene& scene, engine::GameObject& parent,
                                      float floorHole = 0);
 
-// The raised disc ("TurntableDisc", see-through like the floor) with an emissive ring round its
-// edge ("TurntableRing") and a faint glow on the floor round it ("TurntableGlow").
+// The raised disc ("TurntableDisc", see-through, so the mirrored vehicle under it shows as its
+// reflection) with an emissive ring round its edge ("TurntableRing").
 engine::GameObject& buildTurntableDisc(engine::Scene& scene, engine::GameObject& parent,
                                        engine::Vec4 ringColour);
 
