@@ -86,10 +86,9 @@ void buildShowroom(Scene& scene, GameObject& root) {
     box.center = (m.boundsMin + m.boundsMax) * 0.5f;
     box.size = m.boundsMax - m.boundsMin + Vec3(0.2f, 0.2f, 0.2f);
     paintable(m, paintTargets);
+    addContactShadow(scene, m);
     cars.push_back(m);
   }
-  auto& mirror = scene.createObject("ShowroomReflection", &world).addComponent<StudioReflection>();
-  for (const VehicleModel& m : cars) mirror.subjects.push_back(m.root);
   buildStudioLights(scene, world, 1.8f);
 
   // See-through pillars between the vehicles; the camera fades the one in front of it.

@@ -201,7 +201,7 @@ TEST(StudioTest, ReflectionFollowsTheVehicleOnShowItsPaintAndItsParts) {
   EXPECT_TRUE(next->activeInHierarchy());
 }
 
-TEST(StudioTest, ShowroomBringsItsOwnLightsAndMirrorsEveryDisplayCar) {
+TEST(StudioTest, ShowroomBringsItsOwnLightsAndGroundsEveryDisplayCar) {
   testing_support::TestGame g([](Scene& s) { scenes::buildMenu(s); });
   g.frames(2);
   Scene& s = g.scene();
@@ -213,9 +213,10 @@ TEST(StudioTest, ShowroomBringsItsOwnLightsAndMirrorsEveryDisplayCar) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->transform().path().rfind("Showroom/", 0), 0u) << key->transform().path();
   for (int k = 1; k <= 4; ++k) {
-    GameObject* image = s.findAny("Reflection ShowroomCar" + std::to_string(k));
-    ASSERT_NE(image, nullptr) << k;
-    EXPECT_TRUE(image->activeInHierarchy()) << k;
+    engine::Transform* shadow =
+        g.object("ShowroomCar" + std::to_string(k)).transform().find("ContactShadow");
+    ASSERT_NE(shadow, nullptr) << k;
+    EXPECT_TRUE(shadow->gameObject().activeInHierarchy()) << k;
   }
 }
 
