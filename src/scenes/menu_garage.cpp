@@ -162,8 +162,9 @@ class ShopInfo : public engine::Script {
     Vec3 right = camera->transform().right();
     right.y = 0;
     const float len = glm::length(right);
-    const Vec3 target = panel && len > 1e-3f ? right / len * 1.6f : Vec3(0);
     const Vec3 at = turntable->transform().position();
+    // Sideways only: the turntable keeps the height it stands at.
+    const Vec3 target = (panel && len > 1e-3f ? right / len * 1.6f : Vec3(0)) + Vec3(0, at.y, 0);
     const float k = std::min(1.0f, time().unscaledDeltaTime * 8);
     turntable->transform().setPosition(at + (target - at) * k);
   }

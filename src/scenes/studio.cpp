@@ -387,9 +387,10 @@ void StudioFraming::lateUpdate() {
   if (shown != shown_ || std::abs(aspect - aspect_) > 1e-4f) {
     shown_ = shown;
     aspect_ = aspect;
-    // The box about the pivot's axis, in the pivot's parent's frame.
-    engine::Transform* pivot = camera->transform().parent();
-    const Vec3 axis = pivot ? pivot->position() : Vec3(0);
+    // The box about the axis it stands on at rest: a holder that slides the vehicle aside
+    // (the garage does, beside its panels) moves it in the view, not the camera.
+    engine::Transform* holder = shown->root->transform().parent();
+    const Vec3 axis = holder ? holder->position() : Vec3(0);
     Vec3 lo(1e9f), hi(-1e9f);
     const engine::Transform& root = shown->root->transform();
     for (int i = 0; i < 8; ++i) {

@@ -94,7 +94,8 @@ struct CameraShot {
 CameraShot frameBox(engine::Vec3 lo, engine::Vec3 hi, float aspect, const FramingOptions& opt);
 
 // Moves `camera` (a child of the turned pivot) to frame whichever subject is on show, gliding
-// from one vehicle to the next.
+// from one vehicle to the next. Each subject is framed about its parent's position, which
+// should lie on the pivot's axis.
 class StudioFraming : public engine::Script {
  public:
   struct Subject {

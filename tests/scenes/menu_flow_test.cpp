@@ -335,7 +335,11 @@ TEST(MenuFlow, ThePanelsMarkTheFinishesAndTheRimStyleInUse) {
   EXPECT_TRUE(m.visible("PaintColor" + k + "_3On"));
   EXPECT_TRUE(m.visible("WheelColor" + k + "_2On"));
   m.frames(60);
-  auto slid = [&] { return glm::length(m.object("Turntable").transform().position()); };
+  // Sideways: the turntable stands a little above the floor.
+  auto slid = [&] {
+    const engine::Vec3 p = m.object("Turntable").transform().position();
+    return glm::length(engine::Vec2(p.x, p.z));
+  };
   EXPECT_GT(slid(), 1.0f) << "the vehicle makes room for the panel";
   m.click("OpenRims");
   m.click("RimStyle" + k + "_4");
