@@ -357,6 +357,9 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
   buildStudioLights(s, pivot);
   auto& framing = world.addComponent<StudioFraming>();
   framing.camera = &camera;
+  // The room the shop leaves between its vehicle card on the left, the top row and the buy
+  // button.
+  framing.options.safe = {0.29f, 0.3f, 0.62f, 0.49f};
   auto& mirror = s.createObject("StudioReflection", &world).addComponent<StudioReflection>();
   mirror.planeY = kTurntableHeight;
   for (const VehicleModel& m : g.models) {

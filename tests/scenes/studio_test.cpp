@@ -140,8 +140,8 @@ TEST(StudioTest, GarageCameraFramesEveryVehicleWholeFromEverySide) {
                          (sHi.y - sLo.y) / static_cast<float>(screen.h)});
       }
       // Framed large, not merely far away: from its widest side it spans
-      // two fifths of the view or more.
-      EXPECT_GT(fill, 0.4f) << car.name() << " on " << screen.w << "x" << screen.h;
+      // a third of the view or more.
+      EXPECT_GT(fill, 0.35f) << car.name() << " on " << screen.w << "x" << screen.h;
       pivot.setRotation(engine::identityQuat());
     }
   }
