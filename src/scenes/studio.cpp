@@ -113,17 +113,14 @@ GameObject& buildStudioShell(Scene& scene, GameObject& parent, float floorHole) 
   }
   profile.push_back({0, H});
   normals.push_back({0, -1});
-  // Matte and dark: the lights make pools on it and the fog takes the rest.
-  auto wall = engine::makeMaterial("Studio Wall", {0.16f, 0.17f, 0.2f, 1}, 0.05f);
+  // Matte and dark: the lights make pools on it and the fog takes the rest. The floor wears the
+  // same material and meets the sweep's first ring exactly, so nothing marks where it ends.
+  auto wall = engine::makeMaterial("Studio Wall", {0.11f, 0.115f, 0.135f, 1}, 0.1f);
   meshObject(scene, root, "StudioCyclorama", revolve("cyclorama", profile, normals), wall)
       .getComponent<engine::MeshRenderer>()
       ->castShadows = false;
-
-  // Solid and glossy: the reflections show on the turntable, which is see-through, and the
-  // floor round it costs a software renderer no blending over half the screen.
-  auto floorMat = engine::makeMaterial("Studio Floor", {0.075f, 0.078f, 0.09f, 1}, 0.55f);
-  GameObject& floor = meshObject(scene, root, "StudioFloor",
-                                 annulus("studio floor", floorHole, start - 2 + 0.05f), floorMat);
+  GameObject& floor =
+      meshObject(scene, root, "StudioFloor", annulus("studio floor", floorHole, start - 2), wall);
   floor.getComponent<engine::MeshRenderer>()->castShadows = false;
   return root;
 }
@@ -135,12 +132,12 @@ GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour
       meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, h), discMat);
   disc.getComponent<engine::MeshRenderer>()->castShadows = false;
 
-  // The edge glows; the part of the band under the floor shows through it as its reflection.
+  // The edge glows, round its side and along the top's rim.
   auto ringMat = engine::makeMaterial("Turntable Ring", ringColour, 0.5f, 0);
   ringMat->emissive = true;
   GameObject& band = meshObject(
       scene, disc, "TurntableRing",
-      revolve("turntable ring", {{r, -h}, {r, h}, {r - 0.04f, h + 0.002f}, {r - 0.06f, h + 0.002f}},
+      revolve("turntable ring", {{r, 0}, {r, h}, {r - 0.04f, h + 0.002f}, {r - 0.06f, h + 0.002f}},
               {{1, 0}, {1, 0}, {0, 1}, {0, 1}}),
       ringMat);
   band.getComponent<engine::MeshRenderer>()->castShadows = false;

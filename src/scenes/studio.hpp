@@ -1,7 +1,8 @@
 #pragma once
-// The photo studio the garage and the showroom stand in: a dark cyclorama closed by a dome, a
-// glossy floor that shows a mirrored copy of what stands on it, a turntable with a glowing
-// ring, key, fill and rim lights, and a camera that frames a vehicle whole from any side.
+// The photo studio the garage and the showroom stand in: a dark cyclorama closed by a dome whose
+// floor sweeps up into the wall, a turntable with a glowing ring whose see-through top shows a
+// mirrored copy of the vehicle as its reflection, key, fill and rim lights, and a camera that
+// frames a vehicle whole from any side.
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ inline constexpr float kTurntableHeight = 0.06f;
 // overhead, dark walls round the horizon and a black floor.
 void applyStudioLook(engine::RenderSettings& look);
 
-// The cyclorama ("StudioCyclorama") and the glossy floor ("StudioFloor") under a "Studio" object.
-// The floor leaves a hole of `floorHole` metres round the centre for a turntable.
+// The cyclorama ("StudioCyclorama") and its floor ("StudioFloor", the same material, so no seam
+// shows where they meet) under a "Studio" object. The floor leaves a hole of `floorHole` metres
+// round the centre for a turntable.
 engine::GameObject& buildStudioShell(engine::Scene& scene, engine::GameObject& parent,
                                      float floorHole = 0);
 
