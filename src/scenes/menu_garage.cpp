@@ -360,11 +360,8 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
   // The room the shop leaves between its vehicle card on the left, the top row and the buy
   // button.
   framing.options.safe = {0.29f, 0.3f, 0.62f, 0.49f};
-  auto& mirror = s.createObject("StudioReflection", &world).addComponent<StudioReflection>();
-  mirror.planeY = kTurntableHeight;
   for (const VehicleModel& m : g.models) {
     framing.subjects.push_back({m.root, m.boundsMin, m.boundsMax});
-    mirror.subjects.push_back(m.root);
   }
 
   GameObject& hosts = s.createObject("GarageScripts", &world);

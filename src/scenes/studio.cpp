@@ -71,13 +71,6 @@ engine::MaterialPtr seeThrough(std::string name, Vec4 colour, float gloss, float
   return m;
 }
 
-// Parts a reflection seen through the floor leaves out: the rims (every style) and the painted
-// wheel centres, by the names the vehicle models give them.
-bool skipped(const GameObject& o) {
-  const std::string& n = o.name();
-  return n.rfind("Rim", 0) == 0 || n.rfind("Wheel", 0) == 0;
-}
-
 }  // namespace
 
 void applyStudioLook(engine::RenderSettings& look) {
@@ -127,17 +120,19 @@ GameObject& buildStudioShell(Scene& scene, GameObject& parent, float floorHole) 
 
 GameObject& buildTurntableDisc(Scene& scene, GameObject& parent, Vec4 ringColour) {
   const float r = kTurntableRadius, h = kTurntableHeight;
-  auto discMat = seeThrough("Turntable Top", {0.07f, 0.072f, 0.085f, 1}, 0.1f, 0.7f);
+  // Black and glossy; the renderer mirrors what stands on it.
+  auto discMat = engine::makeMaterial("Turntable Top", {0.07f, 0.072f, 0.085f, 1}, 0.6f);
+  discMat->setFloat("_Mirror", 0.45f);
   GameObject& disc =
-      meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, h), discMat);
+      meshObject(scene, parent, "TurntableDisc", annulus("turntable", 0, r, 0), discMat, {0, h, 0});
   disc.getComponent<engine::MeshRenderer>()->castShadows = false;
 
-  // The edge glows, round its side and along the top's rim.
+  // The edge glows, round its side from the floor up and along the top's rim.
   auto ringMat = engine::makeMaterial("Turntable Ring", ringColour, 0.5f, 0);
   ringMat->emissive = true;
   GameObject& band = meshObject(
       scene, disc, "TurntableRing",
-      revolve("turntable ring", {{r, 0}, {r, h}, {r - 0.04f, h + 0.002f}, {r - 0.06f, h + 0.002f}},
+      revolve("turntable ring", {{r, -h}, {r, 0}, {r - 0.04f, 0.002f}, {r - 0.06f, 0.002f}},
               {{1, 0}, {1, 0}, {0, 1}, {0, 1}}),
       ringMat);
   band.getComponent<engine::MeshRenderer>()->castShadows = false;
@@ -206,12 +201,6 @@ void addContactShadow(Scene& scene, const VehicleModel& model) {
       // Clockwise seen from above.
       idx.insert(idx.end(), {0, b, a});
     }
-    // The see-through pass sorts by the centre of a mesh's bounds: two unused points keep that
-    // centre on the model's axis, as the turntable's is, so the shadow is always drawn after
-    // the disc it lies on.
-    const float ex = std::abs(c.x) + half.x * 1.3f, ez = std::abs(c.y) + half.y * 1.3f;
-    p.push_back({-ex, y, -ez});
-    p.push_back({ex, y, ez});
     n.assign(p.size(), Vec3(0, 1, 0));
     uv.assign(p.size(), engine::Vec2(0));
     auto mat = seeThrough("Contact Shadow", {0, 0, 0, 1}, 0, 0.3f);
@@ -219,89 +208,6 @@ void addContactShadow(Scene& scene, const VehicleModel& model) {
     GameObject& o = meshObject(scene, *model.root, "ContactShadow",
                                engine::makeMesh("contact shadow", p, n, uv, idx), mat);
     o.getComponent<engine::MeshRenderer>()->castShadows = false;
-  }
-}
-
-// ---- reflection ----
-
-GameObject* StudioReflection::imageOf(const GameObject& subject) const {
-  for (const Image& im : images_)
-    if (im.subject == &subject) return im.root;
-  return nullptr;
-}
-
-void StudioReflection::build(GameObject& subject) {
-  Image im{&subject, &scene().createObject("Reflection " + subject.name(), &gameObject()), {}};
-  im.root->transform().setLocalPosition({0, 2 * planeY, 0});
-  im.root->transform().setLocalScale({1, -1, 1});
-  std::vector<engine::Transform*> stack{&subject.transform()};
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    for (engine::Transform* c : t->children()) stack.push_back(c);
-    GameObject& o = t->gameObject();
-    if (o.name() == "ContactShadow") continue;
-    auto* src = o.getComponent<engine::MeshRenderer>();
-    // Rims and wheel centres hide inside the tyres' reflection; their triangles would double
-    // for nothing.
-    if (!src || skipped(o)) continue;
-    GameObject& image = scene().createObject("ReflectionPart", im.root);
-    auto& r = image.addComponent<engine::MeshRenderer>();
-    r.castShadows = false;
-    im.parts.push_back({src, &image, &r, nullptr});
-  }
-  images_.push_back(std::move(im));
-}
-
-void StudioReflection::follow(Part& p) {
-  const engine::MaterialPtr& src = p.source->sharedMaterial();
-  const engine::MaterialPtr& mine = p.renderer->sharedMaterial();
-  if (!src) return;
-  const float metal = src->getFloat("_Metallic", 0);
-  const Vec4 colour(Vec3(src->color) * (1 - metal * 0.75f), src->color.w);
-  // Scripts swap materials and some change one in place: compare what the copy keeps.
-  if (mine && p.copied == src && mine->color == colour && mine->pattern == src->pattern &&
-      mine->emissive == src->emissive &&
-      mine->getFloat("_Transparency", 1) == src->getFloat("_Transparency", 1))
-    return;
-  auto m = std::make_shared<engine::Material>(*src);
-  m->color = colour;
-  m->setFloat("_Glossiness", 0);
-  m->setFloat("_Metallic", 0);
-  p.renderer->setMaterial(std::move(m));
-  p.copied = src;
-}
-
-void StudioReflection::lateUpdate() {
-  for (GameObject* s : subjects) {
-    const bool on = s->activeInHierarchy();
-    auto it = std::find_if(images_.begin(), images_.end(),
-                           [s](const Image& im) { return im.subject == s; });
-    if (!on) {
-      // Hidden vehicles keep no image: the garage shows one of twenty at a time.
-      if (it != images_.end()) {
-        scene().destroy(*it->root);
-        images_.erase(it);
-      }
-      continue;
-    }
-    if (it == images_.end()) {
-      build(*s);
-      it = images_.end() - 1;
-    }
-    // The scripts repaint, swap rims and lay patterns every frame: follow what is drawn now.
-    for (Part& p : it->parts) {
-      const bool shown = p.source->isActiveAndEnabled() && p.source->mesh;
-      if (p.image->activeSelf() != shown) p.image->setActive(shown);
-      if (!shown) continue;
-      p.renderer->mesh = p.source->mesh;
-      follow(p);
-      const engine::Transform& t = p.source->transform();
-      engine::Transform& m = p.image->transform();
-      m.setLocalPosition(t.position());
-      m.setLocalRotation(t.rotation());
-      m.setLocalScale(t.lossyScale());
-    }
   }
 }
 

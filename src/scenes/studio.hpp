@@ -1,8 +1,7 @@
 #pragma once
 // The photo studio the garage and the showroom stand in: a dark cyclorama closed by a dome whose
-// floor sweeps up into the wall, a turntable with a glowing ring whose see-through top shows a
-// mirrored copy of the vehicle as its reflection, key, fill and rim lights, and a camera that
-// frames a vehicle whole from any side.
+// floor sweeps up into the wall, a turntable with a glowing ring whose top mirrors the vehicle,
+// key, fill and rim lights, and a camera that frames a vehicle whole from any side.
 #include <string>
 #include <vector>
 
@@ -28,8 +27,9 @@ void applyStudioLook(engine::RenderSettings& look);
 engine::GameObject& buildStudioShell(engine::Scene& scene, engine::GameObject& parent,
                                      float floorHole = 0);
 
-// The raised disc ("TurntableDisc", see-through, so the mirrored vehicle under it shows as its
-// reflection) with an emissive ring round its edge ("TurntableRing").
+// The raised disc ("TurntableDisc", a mirroring floor at kTurntableHeight: the renderer draws the
+// vehicle on it upside down beneath and lays the disc over that) with an emissive ring round its
+// edge ("TurntableRing").
 engine::GameObject& buildTurntableDisc(engine::Scene& scene, engine::GameObject& parent,
                                        engine::Vec4 ringColour);
 
@@ -46,36 +46,6 @@ void buildStudioLights(engine::Scene& scene, engine::GameObject& rig, float reac
 
 // A soft dark footprint ("ContactShadow") under a model, shown and hidden with it.
 void addContactShadow(engine::Scene& scene, const VehicleModel& model);
-
-// Keeps a mirror image of each active subject under the plane y = planeY: every mesh of the
-// subject drawn mirrored with the subject's current mesh, colour and activity. The image wears
-// matte copies of the materials: seen dimly through the floor, highlights would cost a software
-// renderer more than they show. Lives on an object at the world's origin.
-class StudioReflection : public engine::Script {
- public:
-  std::vector<engine::GameObject*> subjects;
-  float planeY = 0;
-  void lateUpdate() override;
-
-  // The image of a subject, or nullptr while it has none.
-  engine::GameObject* imageOf(const engine::GameObject& subject) const;
-
- private:
-  struct Part {
-    engine::MeshRenderer* source;
-    engine::GameObject* image;
-    engine::MeshRenderer* renderer;
-    engine::MaterialPtr copied;  // the source's material the image's matte copy was made from
-  };
-  struct Image {
-    engine::GameObject* subject;
-    engine::GameObject* root;
-    std::vector<Part> parts;
-  };
-  void build(engine::GameObject& subject);
-  static void follow(Part& p);
-  std::vector<Image> images_;
-};
 
 // Where a camera turned about its parent's vertical axis stands to show a box whole from any
 // side: the camera at `eyeHeight` on the side `towards` (x, z) of the axis, aimed so that the

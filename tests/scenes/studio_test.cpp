@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/custom/ChangeMatScript.hpp"
 #include "platform/render/render.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/menu.hpp"
@@ -72,15 +71,14 @@ void meshBounds(GameObject& root, Vec3& lo, Vec3& hi) {
 
 TEST(StudioTest, GarageStandsInAClosedStudioWithItsLightsOnThePivot) {
   Garage gs;
-  for (const char* name : {"Studio", "StudioCyclorama", "StudioFloor", "TurntableDisc",
-                           "TurntableRing", "StudioReflection"})
+  for (const char* name :
+       {"Studio", "StudioCyclorama", "StudioFloor", "TurntableDisc", "TurntableRing"})
     EXPECT_TRUE(gs.g.object(name).activeInHierarchy()) << name;
   auto alpha = [&](const char* name) {
     return gs.g.object(name).getComponent<engine::MeshRenderer>()->sharedMaterial()->getFloat(
         "_Transparency", 1);
   };
-  // The reflection shows through the disc; the floor and the wall close the room.
-  EXPECT_LT(alpha("TurntableDisc"), 1);
+  // Solid: the floor and the wall close the room.
   EXPECT_EQ(alpha("StudioFloor"), 1);
   EXPECT_EQ(alpha("StudioCyclorama"), 1);
   EXPECT_TRUE(gs.g.object("TurntableRing")
@@ -147,58 +145,23 @@ TEST(StudioTest, GarageCameraFramesEveryVehicleWholeFromEverySide) {
   }
 }
 
-TEST(StudioTest, ReflectionFollowsTheVehicleOnShowItsPaintAndItsParts) {
+// The turntable's top is the renderer's mirroring floor, at its object's height: the vehicles
+// must stand exactly on it, wherever the garage slides them.
+TEST(StudioTest, VehiclesStandOnTheTurntablesMirror) {
   Garage gs;
-  GameObject& first = gs.shown();
-  GameObject* image = gs.g.scene().findAny("Reflection " + first.name());
-  ASSERT_NE(image, nullptr);
-  EXPECT_TRUE(image->activeInHierarchy());
-  // A mirror about the turntable's top: the image of a point lies as far below it.
-  auto* body = first.transform().find("Body" + first.name().substr(0, first.name().find('-')));
-  ASSERT_NE(body, nullptr);
-  auto* bodyRenderer = body->gameObject().getComponent<engine::MeshRenderer>();
-  auto imageOf = [&](engine::MeshRenderer* source) -> engine::MeshRenderer* {
-    for (engine::Transform* t : image->transform().children())
-      if (auto* r = t->gameObject().getComponent<engine::MeshRenderer>();
-          r && r->mesh == source->mesh)
-        return r;
-    return nullptr;
-  };
-  engine::MeshRenderer* bodyImage = imageOf(bodyRenderer);
-  ASSERT_NE(bodyImage, nullptr);
-  const float plane = scenes::kTurntableHeight;
-  Vec3 p = body->transformPoint({0, 1, 0});
-  Vec3 q = bodyImage->transform().transformPoint({0, 1, 0});
-  EXPECT_NEAR(q.y, 2 * plane - p.y, 1e-4f);
-  EXPECT_NEAR(q.x, p.x, 1e-4f);
-  EXPECT_NEAR(q.z, p.z, 1e-4f);
-
-  // A repaint by the paint script and a part switched off show in the image on the next frame.
-  const engine::MaterialPtr factory = bodyRenderer->sharedMaterial();
-  const Vec3 before(bodyImage->sharedMaterial()->color);
-  body->gameObject().getComponent<game::ChangeMatScript>()->colorized(3);
-  gs.g.frames(1);
-  ASSERT_NE(bodyRenderer->sharedMaterial(), factory);
-  // The image wears the new paint's colour (dimmed, never another hue).
-  const Vec3 paint(bodyRenderer->sharedMaterial()->color);
-  const Vec3 seen(bodyImage->sharedMaterial()->color);
-  EXPECT_GT(glm::dot(glm::normalize(paint), glm::normalize(seen)), 0.9999f);
-  EXPECT_GT(glm::length(seen - before), 0.05f);
-  body->gameObject().setActive(false);
-  gs.g.frames(1);
-  EXPECT_FALSE(bodyImage->gameObject().activeInHierarchy());
-  body->gameObject().setActive(true);
-  gs.g.frames(1);
-  EXPECT_TRUE(bodyImage->gameObject().activeInHierarchy());
-
-  // The next vehicle takes the image over; the hidden one keeps none.
-  const std::string old = first.name();
-  gs.click("ShopNext");
-  gs.g.frames(1);
-  EXPECT_EQ(gs.g.scene().findAny("Reflection " + old), nullptr);
-  GameObject* next = gs.g.scene().findAny("Reflection " + gs.shown().name());
-  ASSERT_NE(next, nullptr);
-  EXPECT_TRUE(next->activeInHierarchy());
+  GameObject& disc = gs.g.object("TurntableDisc");
+  const auto& top = *disc.getComponent<engine::MeshRenderer>()->sharedMaterial();
+  EXPECT_GT(top.getFloat("_Mirror", 0), 0);
+  EXPECT_EQ(top.getFloat("_Transparency", 1), 1) << "a mirroring floor is solid";
+  const float plane = disc.transform().position().y;
+  for (int i = 0; i < scenes::kVehicleCount; ++i) {
+    if (i > 0) gs.click("ShopNext");
+    GameObject& car = gs.shown();
+    Vec3 lo, hi;
+    meshBounds(car, lo, hi);
+    EXPECT_NEAR(lo.y, plane, 0.03f) << car.name() << ": its wheels on the mirror";
+    EXPECT_GE(car.transform().position().y, plane) << car.name() << " is mirrored from its origin";
+  }
 }
 
 TEST(StudioTest, ShowroomBringsItsOwnLightsAndGroundsEveryDisplayCar) {
