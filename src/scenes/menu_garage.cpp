@@ -308,7 +308,7 @@ void buildWorld(Garage& g, GameObject& worldRoot) {
 
   applyStudioLook(s.renderSettings());
   buildStudioShell(s, world, kTurntableRadius);
-  buildTurntableDisc(s, world, {1.0f, 0.55f, 0.12f, 1});
+  buildTurntableDisc(s, world, {0.5f, 0.2f, 0.04f, 1});
 
   // The shop shows one vehicle at a time, so the models start hidden.
   GameObject& turntable = s.createObject("Turntable", &world);

@@ -62,8 +62,10 @@ void buildShowroom(Scene& scene, GameObject& root) {
   floor.transform().setLocalScale({0.1f, 16, 16});
   floor.transform().setLocalRotation(engine::euler(0, 0, 90));  // the disc's axis stands up
   floor.addComponent<engine::BoxCollider>().size = {1, 2, 2};
-  buildFloorLine(scene, world, "ShowroomRingInner", kCarRing - 4.2f, 0.06f, {0.2f, 0.6f, 1, 1});
-  buildFloorLine(scene, world, "ShowroomRingOuter", kCarRing + 4.2f, 0.06f, {0.2f, 0.6f, 1, 1});
+  buildFloorLine(scene, world, "ShowroomRingInner", kCarRing - 4.2f, 0.06f,
+                 {0.08f, 0.28f, 0.5f, 1});
+  buildFloorLine(scene, world, "ShowroomRingOuter", kCarRing + 4.2f, 0.06f,
+                 {0.08f, 0.28f, 0.5f, 1});
 
   // Display vehicles round the ring, each facing along the ring; the first is the first target.
   static constexpr std::array<int, 4> kShown = {4, 9, 14, 19};  // catalogue indices
