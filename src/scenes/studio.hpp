@@ -17,7 +17,7 @@ inline constexpr float kStudioHeight = 12;
 inline constexpr float kTurntableRadius = 3.2f;
 inline constexpr float kTurntableHeight = 0.06f;
 
-// Dark surroundings, fog into black, and a reflected "sky" like a studio's: a bright softbox
+// Dark surroundings, fog into black, and a reflected sky like a studio's: a bright softbox
 // overhead, dark walls round the horizon and a black floor.
 void applyStudioLook(engine::RenderSettings& look);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,6 +143,26 @@ TEST(StudioTest, GarageCameraFramesEveryVehicleWholeFromEverySide) {
       EXPECT_GT(fill, 0.35f) << car.name() << " on " << screen.w << "x" << screen.h;
       pivot.setRotation(engine::identityQuat());
     }
+  }
+}
+
+// Boxes from nothing at all to longer than any vehicle: a finite shot off the turntable, never
+// nearer for a longer box, and a lens no wider than asked for.
+TEST(StudioTest, FrameBoxStaysFiniteAndBacksOffWithLength) {
+  const scenes::FramingOptions opt;
+  float last = 0;
+  for (float length : {0.0f, 1.0f, 3.9f, 7.6f, 12.0f}) {
+    const Vec3 half(0.9f, 0, length * 0.5f);
+    const scenes::CameraShot shot =
+        scenes::frameBox(-half, half + Vec3(0, 1.4f, 0), 16.0f / 9.0f, opt);
+    const float d = glm::length(Vec3(shot.position.x, 0, shot.position.z));
+    ASSERT_TRUE(std::isfinite(d) && std::isfinite(shot.fieldOfView)) << length;
+    ASSERT_TRUE(std::isfinite(shot.rotation.w)) << length;
+    EXPECT_GE(d, opt.minDistance - 1e-3f) << length;
+    EXPECT_GE(d, last - 1e-3f) << length;
+    EXPECT_LE(shot.fieldOfView, opt.fieldOfView + 1e-3f) << length;
+    EXPECT_NEAR(shot.position.y, opt.eyeHeight, 1e-5f) << length;
+    last = d;
   }
 }
 
