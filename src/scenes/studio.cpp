@@ -77,7 +77,9 @@ void applyStudioLook(engine::RenderSettings& look) {
   look.skyTop = {0.62f, 0.64f, 0.70f};
   look.skyHorizon = {0.07f, 0.075f, 0.09f};
   look.groundColor = {0.012f, 0.013f, 0.017f};
-  look.ambient = {0.05f, 0.052f, 0.065f};
+  // The fill: a cool ambient, so no side goes black. A point light would cost a software
+  // renderer a millisecond on every lit pixel and show no more.
+  look.ambient = {0.09f, 0.1f, 0.13f};
   look.fogColor = {0.012f, 0.013f, 0.017f};
   look.fogDensity = 0.022f;
   look.sunSize = 0;
@@ -158,15 +160,6 @@ void buildStudioLights(Scene& scene, GameObject& rig, float reach) {
   auto& k = key.addComponent<engine::Light>();
   k.color = {1, 0.96f, 0.9f};
   k.intensity = 1.05f;
-
-  // The fill: soft, cool and low on the camera's right, so no side goes black.
-  GameObject& fill = scene.createObject("StudioFillLight", &rig);
-  fill.transform().setLocalPosition(Vec3(5.5f, 2.2f, 3.5f) * reach);
-  auto& f = fill.addComponent<engine::Light>();
-  f.type = engine::Light::Type::Point;
-  f.color = {0.62f, 0.72f, 1};
-  f.intensity = 0.9f;
-  f.range = 14 * reach;
 
   // The rim: high behind the vehicle, lighting its top edges and the floor behind it so the
   // silhouette stands out against the dark.

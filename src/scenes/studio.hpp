@@ -1,7 +1,7 @@
 #pragma once
 // The photo studio the garage and the showroom stand in: a dark cyclorama closed by a dome whose
 // floor sweeps up into the wall, a turntable with a glowing ring whose top mirrors the vehicle,
-// key, fill and rim lights, and a camera that frames a vehicle whole from any side.
+// key and rim lights over a soft fill, and a camera that frames a vehicle whole from any side.
 #include <string>
 #include <vector>
 
@@ -17,8 +17,8 @@ inline constexpr float kStudioHeight = 12;
 inline constexpr float kTurntableRadius = 3.2f;
 inline constexpr float kTurntableHeight = 0.06f;
 
-// Dark surroundings, fog into black, and a reflected sky like a studio's: a bright softbox
-// overhead, dark walls round the horizon and a black floor.
+// Dark surroundings, fog into black, a cool ambient as the soft fill, and a reflected sky like a
+// studio's: a bright softbox overhead, dark walls round the horizon and a black floor.
 void applyStudioLook(engine::RenderSettings& look);
 
 // The cyclorama ("StudioCyclorama") and its floor ("StudioFloor", the same material, so no seam
@@ -38,10 +38,10 @@ engine::GameObject& buildFloorLine(engine::Scene& scene, engine::GameObject& par
                                    std::string name, float radius, float width,
                                    engine::Vec4 colour);
 
-// A key light (the scene's directional light, "StudioKeyLight"), a soft fill ("StudioFillLight")
-// and a rim light behind ("StudioRimLight") under `rig`, placed for a camera on the rig's +z
-// side looking at its origin; a rig that turns with the camera keeps them where they are in
-// the view. `reach` scales the point lights' places and ranges.
+// A key light (the scene's directional light, "StudioKeyLight") and a rim light behind
+// ("StudioRimLight") under `rig`, placed for a camera on the rig's +z side looking at its origin;
+// a rig that turns with the camera keeps them where they are in the view. `reach` scales the
+// rim light's place and range. The soft fill is the studio look's ambient.
 void buildStudioLights(engine::Scene& scene, engine::GameObject& rig, float reach = 1);
 
 // A soft dark footprint ("ContactShadow") under a model, shown and hidden with it.

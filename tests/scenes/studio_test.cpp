@@ -86,9 +86,9 @@ TEST(StudioTest, GarageStandsInAClosedStudioWithItsLightsOnThePivot) {
                   .getComponent<engine::MeshRenderer>()
                   ->sharedMaterial()
                   ->emissive);
-  // The lights turn with the view: key (the sun), fill and rim hang off the pivot.
+  // The lights turn with the view: key (the sun) and rim hang off the pivot.
   engine::Transform& pivot = gs.g.object("GaragePivot").transform();
-  for (const char* name : {"StudioKeyLight", "StudioFillLight", "StudioRimLight"})
+  for (const char* name : {"StudioKeyLight", "StudioRimLight"})
     EXPECT_EQ(gs.g.object(name).transform().parent(), &pivot) << name;
   EXPECT_EQ(sun(gs.g.scene()), gs.g.object("StudioKeyLight").getComponent<engine::Light>());
   EXPECT_EQ(gs.g.object("StudioRimLight").getComponent<engine::Light>()->type,
