@@ -285,6 +285,9 @@ std::vector<std::pair<std::string, PrefValue>> salvage(const fs::path& file) {
   std::map<std::string, PrefValue> rows;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Where locks always succeed (the browser's file system) closing would fold the kept journal
+    // in and delete it, read-only or not.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Lets a file shorter than its header says be read up to its end.
     sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
     salvageScan(db, "ASC", rows);
