@@ -190,6 +190,36 @@ inline std::vector<Case> cases() {
          writeAll(f, b);
        },
        [](Rows& r) { r["Moto5"] = int32_t(1); }},
+      {"text over the file of a save never folded, every page still in the journal",
+       [](const fs::path& f) {
+         // The browser's save: the page is closed, never the store, so nothing is checkpointed.
+         const fs::path dir = f.parent_path(), kept = dir / "kept";
+         for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) fs::remove(dir / n);
+         {
+           engine::PrefStore s;
+           s.open(dir);
+           for (const auto& [k, v] : baseRows()) {
+             if (const auto* i = std::get_if<int32_t>(&v)) s.setInt(k, *i);
+             if (const auto* x = std::get_if<float>(&v)) s.setFloat(k, *x);
+             if (const auto* str = std::get_if<std::string>(&v)) s.setString(k, *str);
+           }
+           s.flush();
+           fs::create_directories(kept);
+           for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
+             if (fs::exists(dir / n)) fs::copy_file(dir / n, kept / n);
+         }
+         for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+           fs::remove(dir / n);
+           if (fs::exists(kept / n)) fs::rename(kept / n, dir / n);
+         }
+         fs::remove_all(kept);
+         if (!fs::exists(dir / "prefs.db-wal"))
+           throw std::runtime_error("damaged_saves: no journal");
+         std::string text;
+         while (text.size() < fs::file_size(f)) text += "this is no database, only some text";
+         writeAll(f, text);
+       },
+       all},
       {"a flipped bit in a page of rows",
        [](const fs::path& f) {
          auto b = readAll(f);
