@@ -215,33 +215,102 @@ def first_race(page):
     return name, balance
 
 
-def damaged_save_is_kept(page):
-    """A save that can't be read is kept aside, the page says so, and a new game starts."""
+GARBAGE = "this is no database, only some text" * 40
+
+
+def damage_save(page, files):
+    """Replaces those of the save's files that are in IndexedDB with text, the game closed;
+    returns the size of each of the save's files there then."""
     page.sync_idle()
     page.d.get(URL.rsplit("/", 1)[0] + "/")  # the same origin, without the game
-    page.d.execute_async_script("""
-        const done = arguments[arguments.length - 1];
+    done = page.d.execute_async_script("""
+        const [names, text, done] = arguments;
         const open = indexedDB.open('/save');
         open.onsuccess = () => {
           const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
           const files = tx.objectStore('FILE_DATA');
-          files.get('/save/prefs.db').onsuccess = (e) => {
-            const rec = e.target.result;
-            rec.contents = new TextEncoder().encode('this is no database, only some text'.repeat(40));
-            rec.timestamp = new Date();
-            files.put(rec, '/save/prefs.db');
-          };
-          tx.oncomplete = () => done(true);
-          tx.onerror = () => done(false);
+          const sizes = {};
+          for (const name of ['prefs.db', 'prefs.db-wal', 'prefs.db-shm']) {
+            files.get('/save/' + name).onsuccess = (e) => {
+              const rec = e.target.result;
+              if (!rec) return;
+              if (names.includes(name)) {
+                rec.contents = new TextEncoder().encode(text);
+                rec.timestamp = new Date();
+                files.put(rec, '/save/' + name);
+              }
+              sizes[name] = rec.contents.length;
+            };
+          }
+          tx.oncomplete = () => done(sizes);
+          tx.onerror = () => done(null);
         };
-        open.onerror = () => done(false);""")
+        open.onerror = () => done(null);""", files, GARBAGE)
+    check(done and done.get("prefs.db") == len(GARBAGE),
+          f"the save in IndexedDB replaced with text: {done!r}")
+    return done
+
+
+def kept_files(page):
+    """{name: size} of each save kept aside and of its journal."""
+    return page.js("""const out = {};
+        for (const n of FS.readdir('/save'))
+          if (/^prefs[.]db[.]broken-[0-9-]+(-wal|-shm)?$/.test(n)) out[n] = FS.stat('/save/' + n).size;
+        return out;""")
+
+
+def check_kept(page, kept_before, sizes):
+    """One more save kept aside, as it was: the file and its journal, each of its old size."""
+    kept = kept_files(page)
+    new = sorted(n for n in kept if n not in kept_before and not n.endswith(("-wal", "-shm")))
+    check(len(new) == 1, f"the unreadable save kept beside the new one: {kept!r}")
+    name = new[0]
+    for suffix, what in (("", "the file"), ("-wal", "its journal")):
+        if "prefs.db" + suffix in sizes:
+            got = kept.get(name + suffix)
+            want = sizes["prefs.db" + suffix]
+            check(got == want, f"{what} kept as it was: {name + suffix} {got} bytes, was {want}")
+    if "prefs.db-shm" in sizes:
+        check(name + "-shm" in kept, f"its journal index kept: {kept!r}")
+    return kept
+
+
+def notice_text(page):
+    return page.until(lambda: page.js("return document.getElementById('notice').textContent"),
+                      "the page to say the save was kept aside", 5)
+
+
+def damaged_save_is_kept(page):
+    """A save that can't be read is kept aside and the page says so; the game goes on with the
+    rows its journal still holds, and starts anew at the name form when nothing can be read."""
+    before = page.prefs()
+    check(before.get("User0"), "a player's save to damage")
+    # The page never closes the store, so the journal holds every page: text over the file
+    # itself loses no row.
+    sizes = damage_save(page, ["prefs.db"])
+    check("prefs.db-wal" in sizes, f"a journal beside the save: {sizes!r}")
+    page.open("")
+    page.until(lambda: page.scene() == "1", "the menu with the rows the journal kept", 20)
+    notice = notice_text(page)
+    page.screenshot("damaged-save-rows-kept")
+    n = len(before)
+    check("kept in this browser as prefs.db.broken-" in notice and
+          f"goes on with the {n} rows of it that could still be read" in notice,
+          f"the notice says the save was kept and {n} rows of it go on: {notice!r}")
+    after = page.prefs()
+    lost = {k: v for k, v in before.items() if after.get(k) != v}
+    check(not lost, f"every row of the journal carried over: {lost!r}")
+    kept = check_kept(page, {}, sizes)
+
+    # The file and its journal unreadable: nothing is left to carry over.
+    sizes = damage_save(page, ["prefs.db", "prefs.db-wal", "prefs.db-shm"])
     page.open("")
     check(page.scene() == "entry", "a new game starts at the name form")
-    notice = page.until(lambda: page.js("return document.getElementById('notice').textContent"),
-                        "the page to say the save was kept aside", 5)
-    check("kept" in notice, f"the notice says the save was kept: {notice!r}")
-    kept = page.js("return FS.readdir('/save').filter(n => n.startsWith('prefs.db.broken'))")
-    check(kept, "the unreadable save is kept beside the new one")
+    notice = notice_text(page)
+    check("kept in this browser as prefs.db.broken-" in notice and "a new game starts" in notice,
+          f"the notice says the save was kept and a new game starts: {notice!r}")
+    check(not page.prefs().get("User0"), "no name from the unreadable save")
+    check_kept(page, kept, sizes)
     page.screenshot("damaged-save")
 
 
