@@ -141,10 +141,10 @@ bool WebFrontEnd::start(std::string& error) {
   if (report.movedAside) {
     // Rows still readable (a journal can hold every page) carry over; the player is told which.
     const size_t n = report.keptRows;
-    const std::string goesOn =
-        n == 0 ? "a new game starts"
-               : "the game goes on with the " + std::to_string(n) + (n == 1 ? " row" : " rows") +
-                     " of it that could still be read";
+    const std::string goesOn = n == 0 ? "a new game starts"
+                                      : "the game goes on with the " + std::to_string(n) +
+                                            (n == 1 ? " row" : " rows") +
+                                            " of it that could still be read";
     std::string note = "Your saved progress could not be read as it was (" + report.reason +
                        "); it is kept in this browser as " +
                        report.movedAside->filename().string() + " and " + goesOn + ".";
