@@ -101,6 +101,7 @@ void Renderer::release() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
+  prepared_ = nullptr;
   for (GLuint prog : {p_->depth, p_->particles, p_->blur, p_->dof, p_->blob, p_->stretch, p_->fxaa})
     glDeleteProgram(prog);
   for (GLuint prog : p_->skyBuilds) glDeleteProgram(prog);
@@ -120,6 +121,7 @@ void Renderer::release() {
   glDeleteTextures(1, &puffTex_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
+  shadowSized_ = false;
   glDeleteFramebuffers(1, &sceneFbo_);
   glDeleteTextures(1, &sceneColor_);
   glDeleteTextures(1, &sceneDepth_);
@@ -167,8 +169,9 @@ bool Renderer::init(std::string& error) {
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // A single texel until a frame casts shadows: the cheap path never pays for the 4 MB map.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -466,6 +469,8 @@ bool Renderer::gather(Frame& f) {
     planes[i * 2] = w + row;
     planes[i * 2 + 1] = w - row;
   }
+  const bool prepare = prepared_ != &scene;
+  prepared_ = &scene;
   for (engine::MeshRenderer* r : scene.componentsOf<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial()) continue;
     const engine::Material& mat = *r->sharedMaterial();
@@ -474,6 +479,10 @@ bool Renderer::gather(Frame& f) {
     const bool overlay = isOverlay(mat);
     // A pattern layer without a pattern has nothing to lay down.
     if (overlay && patternId(mat.pattern) == 0) continue;
+    // Every mesh the scene shows is uploaded (and kept) and its program built on the scene's
+    // first frame, not in the middle of a race when it first comes into view.
+    meshFor(r->mesh.get());
+    if (prepare) programFor(mat, f.points, overlay);
     Item it{r, r->transform().localToWorld(), alpha, 0, 0, true};
     const Bounds& b = boundsOf(r->mesh.get());
     Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));

@@ -135,6 +135,7 @@ class Renderer {
   // The build of the mesh program for a pattern (0 none), finish, number of point lights and
   // layer, made on first use.
   MeshProgram& meshProgram(int pattern, int finish, int points, bool overlay);
+  MeshProgram& programFor(const engine::Material& mat, int points, bool overlay);
   unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);
@@ -166,12 +167,14 @@ class Renderer {
   Programs* p_ = nullptr;
   ProgramCache* cache_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
+  const engine::Scene* prepared_ = nullptr;  // the scene whose meshes and programs are all made
   std::unordered_map<int, MeshProgram*> meshPrograms_;
   MeshProgram* bound_ = nullptr;
   std::string error_;
   unsigned emptyVao_ = 0;
   unsigned particleVao_ = 0, particleVbo_ = 0, puffTex_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  bool shadowSized_ = false;  // the map's full storage, made on the first shadow-casting frame
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   unsigned finalFbo_ = 0, finalTex_ = 0;
   unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};  // both quarter size
