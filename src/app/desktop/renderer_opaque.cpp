@@ -40,8 +40,7 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
 }
 
-Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int points,
-                                            bool overlay) {
+Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int points, bool overlay) {
   const Finish fin = finishOf(mat);
   const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
   return meshProgram(patternId(mat.pattern), finish, points, overlay);
