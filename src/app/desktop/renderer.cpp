@@ -370,13 +370,24 @@ const Renderer::GpuMesh& Renderer::meshFor(const void* ptr) {
     return it->second;
   }
   GpuMesh g;
-  std::vector<float> v;
-  v.reserve(mesh.positions.size() * 8);
+  // 24 bytes a vertex: the normal packed into 10 bits a component, and 16-bit indices where
+  // they reach; a software renderer keeps these buffers in the process beside the mesh itself.
+  struct Vertex {
+    float x, y, z;
+    uint32_t normal;
+    float u, v;
+  };
+  auto pack = [](float c) {
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 511.0f)) & 0x3ff);
+  };
+  std::vector<Vertex> v;
+  v.reserve(mesh.positions.size());
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     Vec3 p = mesh.positions[i];
     Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
     engine::Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : engine::Vec2(0);
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    v.push_back({p.x, p.y, p.z, pack(n.x) | pack(n.y) << 10 | pack(n.z) << 20, uv.x, uv.y});
   }
   std::vector<uint32_t> idx;
   idx.reserve(mesh.indices.size());
@@ -388,18 +399,26 @@ const Renderer::GpuMesh& Renderer::meshFor(const void* ptr) {
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
-               idx.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  if (mesh.positions.size() <= 0xffff) {
+    std::vector<uint16_t> small(idx.begin(), idx.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)),
+                 small.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_INT;
+  }
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
   glBindVertexArray(0);
   g.count = static_cast<int>(idx.size());
   g.lastUsed = frame_;
@@ -454,8 +473,8 @@ bool Renderer::gather(Frame& f) {
   glows_.clear();
   // Halos round lamps, only in the dark (by day they would cost fill and show nothing).
   const Vec3 light = f.rs->ambient + f.sunColor;
-  const float dark = std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.0f,
-                                1.0f);
+  const float dark =
+      std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.0f, 1.0f);
   const bool halos = dark > 0.5f;
   f.eye = f.cam->transform().position();
   f.viewDir = f.cam->transform().forward();

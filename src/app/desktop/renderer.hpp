@@ -121,6 +121,7 @@ class Renderer {
  private:
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
     int count = 0;
     int64_t lastUsed = 0;
   };

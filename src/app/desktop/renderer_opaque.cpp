@@ -68,7 +68,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glUniform1f(m.alpha, it.alpha);
   glUniform1i(m.mode, mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0);
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
   ++drawCalls_;
 }
 

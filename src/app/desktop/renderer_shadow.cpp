@@ -45,7 +45,7 @@ void Renderer::shadowPass(Frame& f) {
     const GpuMesh& g = meshFor(it.r->mesh.get());
     glUniformMatrix4fv(p_->d.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
     ++drawCalls_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
