@@ -195,8 +195,10 @@ bool Renderer::init(std::string& error) {
 
 bool Renderer::warmUp(std::string& error) {
   error_.clear();
-  bool ok = meshProgram(0, 0, 0, false).prog && meshProgram(0, 1, 0, false).prog &&
-            need(Optional::Particles) && (renderScale_ >= 0.999f || need(Optional::Stretch));
+  // With the point lights of the view drawn last: builds for another count would go unused.
+  bool ok = meshProgram(0, 0, lastPoints_, false).prog &&
+            meshProgram(0, 1, lastPoints_, false).prog && need(Optional::Particles) &&
+            (renderScale_ >= 0.999f || need(Optional::Stretch));
   if (ok) ok = skyProgram(0) != 0;
   if (!ok) error = error_;
   return ok;
@@ -457,6 +459,7 @@ bool Renderer::gather(Frame& f) {
     }
   }
   f.points = static_cast<int>(points_.size());
+  lastPoints_ = f.points;
   for (size_t i = 0; i < points_.size(); ++i) {
     f.pointPos[i] = Vec4(points_[i]->transform().position(), points_[i]->range);
     f.pointColor[i] = points_[i]->color * points_[i]->intensity;

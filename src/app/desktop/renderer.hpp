@@ -169,6 +169,7 @@ class Renderer {
   ProgramCache* cache_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   const engine::Scene* prepared_ = nullptr;  // the scene whose meshes and programs are all made
+  int lastPoints_ = 0;                       // point lights of the last view gathered
   std::unordered_map<int, MeshProgram*> meshPrograms_;
   MeshProgram* bound_ = nullptr;
   std::string error_;
