@@ -77,6 +77,9 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Meshes with buffers made, and builds of the mesh program made so far.
+  size_t meshBuffers() const { return meshes_.size(); }
+  size_t meshBuilds() const { return meshPrograms_.size(); }
   // Where built programs are kept across starts (nullptr: nowhere); it must outlive this.
   void setProgramCache(ProgramCache* cache) { cache_ = cache; }
   // How much of the view the interface hides this frame (interfaceCover): under a panel of at
