@@ -101,6 +101,7 @@ void Renderer::release() {
     glDeleteBuffers(1, &m.ibo);
   }
   meshes_.clear();
+  prepared_ = nullptr;
   for (GLuint prog : {p_->depth, p_->particles, p_->blur, p_->dof, p_->blob, p_->stretch, p_->fxaa})
     glDeleteProgram(prog);
   for (GLuint prog : p_->skyBuilds) glDeleteProgram(prog);
@@ -120,6 +121,7 @@ void Renderer::release() {
   glDeleteTextures(1, &puffTex_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
+  shadowSized_ = false;
   glDeleteFramebuffers(1, &sceneFbo_);
   glDeleteTextures(1, &sceneColor_);
   glDeleteTextures(1, &sceneDepth_);
@@ -167,8 +169,9 @@ bool Renderer::init(std::string& error) {
 
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // A single texel until a frame casts shadows: the cheap path never pays for the 4 MB map.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -192,8 +195,10 @@ bool Renderer::init(std::string& error) {
 
 bool Renderer::warmUp(std::string& error) {
   error_.clear();
-  bool ok = meshProgram(0, 0, 0, false).prog && meshProgram(0, 1, 0, false).prog &&
-            need(Optional::Particles) && (renderScale_ >= 0.999f || need(Optional::Stretch));
+  // With the point lights of the view drawn last: builds for another count would go unused.
+  bool ok = meshProgram(0, 0, lastPoints_, false).prog &&
+            meshProgram(0, 1, lastPoints_, false).prog && need(Optional::Particles) &&
+            (renderScale_ >= 0.999f || need(Optional::Stretch));
   if (ok) ok = skyProgram(0) != 0;
   if (!ok) error = error_;
   return ok;
@@ -367,13 +372,24 @@ const Renderer::GpuMesh& Renderer::meshFor(const void* ptr) {
     return it->second;
   }
   GpuMesh g;
-  std::vector<float> v;
-  v.reserve(mesh.positions.size() * 8);
+  // 24 bytes a vertex: the normal packed into 10 bits a component, and 16-bit indices where
+  // they reach; a software renderer keeps these buffers in the process beside the mesh itself.
+  struct Vertex {
+    float x, y, z;
+    uint32_t normal;
+    float u, v;
+  };
+  auto pack = [](float c) {
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 511.0f)) & 0x3ff);
+  };
+  std::vector<Vertex> v;
+  v.reserve(mesh.positions.size());
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     Vec3 p = mesh.positions[i];
     Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
     engine::Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : engine::Vec2(0);
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    v.push_back({p.x, p.y, p.z, pack(n.x) | pack(n.y) << 10 | pack(n.z) << 20, uv.x, uv.y});
   }
   std::vector<uint32_t> idx;
   idx.reserve(mesh.indices.size());
@@ -385,18 +401,26 @@ const Renderer::GpuMesh& Renderer::meshFor(const void* ptr) {
   glGenBuffers(1, &g.ibo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
-               idx.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  if (mesh.positions.size() <= 0xffff) {
+    std::vector<uint16_t> small(idx.begin(), idx.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)),
+                 small.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                 idx.data(), GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_INT;
+  }
+  const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(12));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
   glBindVertexArray(0);
   g.count = static_cast<int>(idx.size());
   g.lastUsed = frame_;
@@ -435,6 +459,7 @@ bool Renderer::gather(Frame& f) {
     }
   }
   f.points = static_cast<int>(points_.size());
+  lastPoints_ = f.points;
   for (size_t i = 0; i < points_.size(); ++i) {
     f.pointPos[i] = Vec4(points_[i]->transform().position(), points_[i]->range);
     f.pointColor[i] = points_[i]->color * points_[i]->intensity;
@@ -451,8 +476,8 @@ bool Renderer::gather(Frame& f) {
   glows_.clear();
   // Halos round lamps, only in the dark (by day they would cost fill and show nothing).
   const Vec3 light = f.rs->ambient + f.sunColor;
-  const float dark = std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.0f,
-                                1.0f);
+  const float dark =
+      std::clamp(1.25f - (0.3f * light.x + 0.59f * light.y + 0.11f * light.z), 0.0f, 1.0f);
   const bool halos = dark > 0.5f;
   f.eye = f.cam->transform().position();
   f.viewDir = f.cam->transform().forward();
@@ -466,6 +491,8 @@ bool Renderer::gather(Frame& f) {
     planes[i * 2] = w + row;
     planes[i * 2 + 1] = w - row;
   }
+  const bool prepare = prepared_ != &scene;
+  prepared_ = &scene;
   for (engine::MeshRenderer* r : scene.componentsOf<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial()) continue;
     const engine::Material& mat = *r->sharedMaterial();
@@ -474,6 +501,10 @@ bool Renderer::gather(Frame& f) {
     const bool overlay = isOverlay(mat);
     // A pattern layer without a pattern has nothing to lay down.
     if (overlay && patternId(mat.pattern) == 0) continue;
+    // Every mesh the scene shows is uploaded (and kept) and its program built on the scene's
+    // first frame, not in the middle of a race when it first comes into view.
+    meshFor(r->mesh.get());
+    if (prepare) programFor(mat, f.points, overlay);
     Item it{r, r->transform().localToWorld(), alpha, 0, 0, true};
     const Bounds& b = boundsOf(r->mesh.get());
     Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));

@@ -77,6 +77,9 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Meshes with buffers made, and builds of the mesh program made so far.
+  size_t meshBuffers() const { return meshes_.size(); }
+  size_t meshBuilds() const { return meshPrograms_.size(); }
   // Where built programs are kept across starts (nullptr: nowhere); it must outlive this.
   void setProgramCache(ProgramCache* cache) { cache_ = cache; }
   // How much of the view the interface hides this frame (interfaceCover): under a panel of at
@@ -121,6 +124,7 @@ class Renderer {
  private:
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned indexType = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
     int count = 0;
     int64_t lastUsed = 0;
   };
@@ -135,6 +139,7 @@ class Renderer {
   // The build of the mesh program for a pattern (0 none), finish, number of point lights and
   // layer, made on first use.
   MeshProgram& meshProgram(int pattern, int finish, int points, bool overlay);
+  MeshProgram& programFor(const engine::Material& mat, int points, bool overlay);
   unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);
@@ -166,12 +171,15 @@ class Renderer {
   Programs* p_ = nullptr;
   ProgramCache* cache_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
+  const engine::Scene* prepared_ = nullptr;  // the scene whose meshes and programs are all made
+  int lastPoints_ = 0;                       // point lights of the last view gathered
   std::unordered_map<int, MeshProgram*> meshPrograms_;
   MeshProgram* bound_ = nullptr;
   std::string error_;
   unsigned emptyVao_ = 0;
   unsigned particleVao_ = 0, particleVbo_ = 0, puffTex_ = 0;
   unsigned shadowFbo_ = 0, shadowTex_ = 0;
+  bool shadowSized_ = false;  // the map's full storage, made on the first shadow-casting frame
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   unsigned finalFbo_ = 0, finalTex_ = 0;
   unsigned blurFbo_[2] = {0, 0}, blurTex_[2] = {0, 0};  // both quarter size

@@ -40,11 +40,16 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
 }
 
+Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int points, bool overlay) {
+  const Finish fin = finishOf(mat);
+  const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
+  return meshProgram(patternId(mat.pattern), finish, points, overlay);
+}
+
 void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const engine::Material& mat = *it.r->sharedMaterial();
   const Finish fin = finishOf(mat);
-  const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
-  MeshProgram& m = meshProgram(patternId(mat.pattern), finish, f.points, overlay);
+  MeshProgram& m = programFor(mat, f.points, overlay);
   useMeshProgram(f, m);
   const GpuMesh& g = meshFor(it.r->mesh.get());
   glm::mat3 n3(it.model);
@@ -63,7 +68,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glUniform1f(m.alpha, it.alpha);
   glUniform1i(m.mode, mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0);
   glBindVertexArray(g.vao);
-  glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
   ++drawCalls_;
 }
 

@@ -24,6 +24,12 @@ void Renderer::shadowPass(Frame& f) {
   Mat4 lv = glm::lookAtLH(centre + f.sunDir * 60.0f, centre, up);
   Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 160.0f);
   f.lightViewProj = lp * lv;
+  if (!shadowSized_) {
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    shadowSized_ = true;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glEnable(GL_DEPTH_TEST);
@@ -39,7 +45,7 @@ void Renderer::shadowPass(Frame& f) {
     const GpuMesh& g = meshFor(it.r->mesh.get());
     glUniformMatrix4fv(p_->d.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
     ++drawCalls_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -22,6 +22,11 @@ MeshPtr makeMesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3
   m->normals = std::move(normals);
   m->uvs = std::move(uvs);
   m->indices = std::move(indices);
+  // Meshes live as long as their scene: no spare capacity left over from building them.
+  m->positions.shrink_to_fit();
+  m->normals.shrink_to_fit();
+  m->uvs.shrink_to_fit();
+  m->indices.shrink_to_fit();
   m->id = gMeshIds++;
   return m;
 }

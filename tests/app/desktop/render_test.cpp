@@ -324,6 +324,61 @@ TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
   SDL_Quit();
 }
 
+// What a scene shows is made on its first frame, so that nothing is uploaded or built when it
+// first comes into view in the middle of a race, and kept while the scene still shows it.
+TEST(DesktopRenderer, MakesAScenesMeshesAndProgramsOnItsFirstFrameAndKeepsThem) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({64, 64, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    engine::GameObject* behind = nullptr;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>().fieldOfView = 60;
+      auto box = [&](const char* name, Vec3 pos, engine::MaterialPtr mat) -> engine::GameObject& {
+        auto& o = s.createObject(name);
+        o.transform().setPosition(pos);
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.mesh = engine::makeBoxMesh();
+        r.setMaterial(std::move(mat));
+        return o;
+      };
+      box("Ahead", {0, 0, 10}, engine::makeMaterial("Paint", {1, 0, 0, 1}, 0.6f));
+      // Behind the camera, in a finish nothing in view has: matte.
+      behind = &box("Behind", {0, 0, -10}, engine::makeMaterial("Dull", {0, 1, 0, 1}, 0.05f));
+    });
+    g.engine.screen().width = 64;
+    g.engine.screen().height = 64;
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) renderer.draw(&g.scene(), particles, 64, 64);
+    };
+    frames(1);
+    const size_t builds = renderer.meshBuilds();
+    EXPECT_EQ(renderer.meshBuffers(), 2u) << "the box out of view is uploaded too";
+    behind->transform().setPosition({0, 0, 12});
+    frames(1);
+    EXPECT_EQ(renderer.meshBuilds(), builds) << "coming into view builds nothing";
+    behind->transform().setPosition({0, 0, -10});
+    frames(900);
+    EXPECT_EQ(renderer.meshBuffers(), 2u) << "kept while out of view";
+    behind->setActive(false);
+    frames(900);
+    EXPECT_EQ(renderer.meshBuffers(), 1u) << "let go once nothing shows it";
+  }
+  window.close();
+  SDL_Quit();
+}
+
 TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
   SDL_SetMainReady();
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
