@@ -66,14 +66,15 @@ const Json& Document::object(const Json& obj, const std::string& at, const char*
   return v;
 }
 
-const Json& Document::array(const Json& obj, const std::string& at, const char* key,
-                            size_t minSize, size_t maxSize) const {
+const Json& Document::array(const Json& obj, const std::string& at, const char* key, size_t minSize,
+                            size_t maxSize) const {
   const Json& v = member(obj, at, key);
   if (!v.is_array()) fail(at + "/" + key, "must be an array");
   if (v.size() < minSize || v.size() > maxSize) {
     std::string want = maxSize == SIZE_MAX ? "at least " + std::to_string(minSize)
-                       : minSize == maxSize ? "exactly " + std::to_string(minSize)
-                                            : std::to_string(minSize) + " to " + std::to_string(maxSize);
+                       : minSize == maxSize
+                           ? "exactly " + std::to_string(minSize)
+                           : std::to_string(minSize) + " to " + std::to_string(maxSize);
     fail(at + "/" + key, "must hold " + want + " entries, holds " + std::to_string(v.size()));
   }
   return v;
@@ -92,7 +93,8 @@ float Document::number(const Json& obj, const std::string& at, const char* key, 
   const Json& v = member(obj, at, key);
   if (!v.is_number()) fail(at + "/" + key, "must be a number");
   const double d = v.get<double>();
-  if (!std::isfinite(d) || d < lo || d > hi) fail(at + "/" + key, "must be within " + range(lo, hi));
+  if (!std::isfinite(d) || d < lo || d > hi)
+    fail(at + "/" + key, "must be within " + range(lo, hi));
   return static_cast<float>(d);
 }
 
@@ -148,7 +150,8 @@ engine::Vec4 Document::colour(const Json& obj, const std::string& at, const char
     const std::string where = at + "/" + key + "/" + std::to_string(i);
     if (!v[i].is_number()) fail(where, "must be a number");
     const double d = v[i].get<double>();
-    if (!std::isfinite(d) || d < 0 || d > (i == 3 ? 1.0 : hi)) fail(where, "must be within " + range(0, i == 3 ? 1 : hi));
+    if (!std::isfinite(d) || d < 0 || d > (i == 3 ? 1.0 : hi))
+      fail(where, "must be within " + range(0, i == 3 ? 1 : hi));
     out[static_cast<int>(i)] = static_cast<float>(d);
   }
   return out;

@@ -47,13 +47,16 @@ class Document {
   float number(const Json& obj, const std::string& at, const char* key, float lo, float hi) const;
   int integer(const Json& obj, const std::string& at, const char* key, int lo, int hi) const;
   bool boolean(const Json& obj, const std::string& at, const char* key) const;
-  std::string text(const Json& obj, const std::string& at, const char* key, bool allowEmpty = false) const;
+  std::string text(const Json& obj, const std::string& at, const char* key,
+                   bool allowEmpty = false) const;
   // [x, y, z] with each component in [lo, hi].
-  engine::Vec3 vec3(const Json& obj, const std::string& at, const char* key, float lo, float hi) const;
+  engine::Vec3 vec3(const Json& obj, const std::string& at, const char* key, float lo,
+                    float hi) const;
   // A colour: [r, g, b] or [r, g, b, a], components 0..1 (HDR colours may pass a larger hi).
   engine::Vec4 colour(const Json& obj, const std::string& at, const char* key, float hi = 1) const;
   // The optional forms return `def` when the key is absent (a present but bad value still throws).
-  float number(const Json& obj, const std::string& at, const char* key, float lo, float hi, float def) const;
+  float number(const Json& obj, const std::string& at, const char* key, float lo, float hi,
+               float def) const;
   bool has(const Json& obj, const char* key) const { return obj.is_object() && obj.contains(key); }
 
   [[noreturn]] void fail(const std::string& at, const std::string& reason) const;

@@ -1025,7 +1025,8 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
     const WheelSpot& w = m.wheels[n];
     // Wheels of one size share their meshes.
     size_t same = 0;
-    while (same < n && (m.wheels[same].radius != w.radius || m.wheels[same].width != w.width)) ++same;
+    while (same < n && (m.wheels[same].radius != w.radius || m.wheels[same].width != w.width))
+      ++same;
     if (same < n) {
       m.tyres.push_back(m.tyres[same]);
       m.hubs.push_back(m.hubs[same]);

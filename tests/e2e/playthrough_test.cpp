@@ -52,20 +52,21 @@ TEST(Playthrough, FirstStartToTheFinishLineAndBack) {
   TempDir dir;
   const auto list = scenes::gameBuildList();
   cli_support::writeFile(dir.path() / "race.txt", kFirstRace);
-  auto r = cli_support::run({"--headless", "--seed", "5", "--data-dir", dir.str("save"), "--script",
-                             dir.str("race.txt")},
-                            list);
+  auto r = cli_support::run(
+      {"--headless", "--seed", "5", "--data-dir", dir.str("save"), "--script", dir.str("race.txt")},
+      list);
   ASSERT_EQ(r.status, 0) << r.err;
 
   // The race was decided; with this seed the player wins and the prize is paid exactly once.
-  auto prize = cli_support::run({"--data-dir", dir.str("save"), "prefs", "get", "Randomprcie"}, list);
+  auto prize =
+      cli_support::run({"--data-dir", dir.str("save"), "prefs", "get", "Randomprcie"}, list);
   auto coins = cli_support::run({"--data-dir", dir.str("save"), "prefs", "get", "scor"}, list);
   ASSERT_EQ(prize.status, 0);
   EXPECT_NE(prize.out, "0\n");
   EXPECT_EQ(coins.out, prize.out);
 
   cli_support::writeFile(dir.path() / "again.txt", kSecondStart);
-  r = cli_support::run({"--headless", "--data-dir", dir.str("save"), "--script", dir.str("again.txt")},
-                       list);
+  r = cli_support::run(
+      {"--headless", "--data-dir", dir.str("save"), "--script", dir.str("again.txt")}, list);
   EXPECT_EQ(r.status, 0) << r.err;
 }

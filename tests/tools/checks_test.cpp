@@ -73,7 +73,7 @@ TEST(CheckFormat, NamesAFileClangFormatWouldChangeAndPassesOneItWouldNot) {
   writeFile(dir / "bad.cpp", "int add(int a,int b){\nreturn a+b;}\n");
   Shell good = sh(kSource + "/scripts/check-format " + (dir / "good.cpp").string());
   Shell bad = sh(kSource + "/scripts/check-format " + (dir / "good.cpp").string() + " " +
-               (dir / "bad.cpp").string());
+                 (dir / "bad.cpp").string());
   fs::remove_all(dir);
   EXPECT_EQ(good.status, 0) << good.out;
   EXPECT_EQ(bad.status, 1) << bad.out;

@@ -10,7 +10,9 @@ namespace game {
 
 // "well6" has its key like the rest ("Coloruimwell5"), so the sixth vehicle's wheel colour
 // is kept too.
-int CahngeWell::wellNumber() const { return Whels ? numberInName(Whels->name(), "well") : 0; }
+int CahngeWell::wellNumber() const {
+  return Whels ? numberInName(Whels->name(), "well") : 0;
+}
 
 void CahngeWell::start() {
   if (int k = wellNumber()) coloruim = store().getInt(keys::Coloruimwell(k - 1));

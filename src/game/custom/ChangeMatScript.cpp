@@ -9,7 +9,9 @@
 
 namespace game {
 
-int ChangeMatScript::bodyNumber() const { return Bodys ? numberInName(Bodys->name(), "Body") : 0; }
+int ChangeMatScript::bodyNumber() const {
+  return Bodys ? numberInName(Bodys->name(), "Body") : 0;
+}
 
 void ChangeMatScript::start() {
   kamera = findWithTag("MainCamera");

@@ -62,13 +62,27 @@ int indexAfter(std::string_view key, std::string_view prefix) {
 }
 }  // namespace
 
-std::string Moto(int i) { return numbered("Moto", i); }
-std::string Coloruim(int i) { return numbered("Coloruim", i); }
-std::string Coloruimwell(int i) { return numbered("Coloruimwell", i); }
-std::string PatternActive(int p) { return numbered("PatternActive", p); }
-std::string Ac(int n) { return numbered("Ac", n); }
-std::string Uprages(int n) { return numbered("Uprages", n); }
-std::string User(int i) { return numbered("User", i); }
+std::string Moto(int i) {
+  return numbered("Moto", i);
+}
+std::string Coloruim(int i) {
+  return numbered("Coloruim", i);
+}
+std::string Coloruimwell(int i) {
+  return numbered("Coloruimwell", i);
+}
+std::string PatternActive(int p) {
+  return numbered("PatternActive", p);
+}
+std::string Ac(int n) {
+  return numbered("Ac", n);
+}
+std::string Uprages(int n) {
+  return numbered("Uprages", n);
+}
+std::string User(int i) {
+  return numbered("User", i);
+}
 
 const std::vector<KeyInfo>& registry() {
   static const std::vector<KeyInfo> all = [] {

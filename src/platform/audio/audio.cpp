@@ -18,7 +18,9 @@ void AudioSource::stop() {
   playhead_ = 0;
 }
 
-void AudioSource::attached() { scene().audioSources().push_back(this); }
+void AudioSource::attached() {
+  scene().audioSources().push_back(this);
+}
 
 void AudioSource::detached() {
   auto& v = scene().audioSources();

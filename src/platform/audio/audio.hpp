@@ -31,7 +31,7 @@ class AudioSource : public Script {
   void play();
   void stop();
   bool isPlaying() const { return playing_; }
-  float playhead() const { return playhead_; }  // seconds into the clip
+  float playhead() const { return playhead_; }   // seconds into the clip
   uint64_t playCount() const { return plays_; }  // how often play() started it
 
  private:

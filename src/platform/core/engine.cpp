@@ -32,7 +32,9 @@ void Engine::reportSaveError() {
   lastSaveError_ = err;
 }
 
-void Engine::setAds(std::unique_ptr<ads::AdService> service) { ads_ = std::move(service); }
+void Engine::setAds(std::unique_ptr<ads::AdService> service) {
+  ads_ = std::move(service);
+}
 
 StoreOpenReport Engine::openSave(const std::filesystem::path& dataDir) {
   StoreOpenReport report = store_.open(dataDir);
@@ -106,7 +108,8 @@ void Engine::frame(double dt) {
     // 4. Fixed steps; what is over the cap is dropped.
     fixedAccumulator_ += scaledExact;
     int steps = 0;
-    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < Time::kMaxFixedStepsPerFrame) {
+    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime &&
+           steps < Time::kMaxFixedStepsPerFrame) {
       fixedStep(*scene);
       fixedAccumulator_ -= time_.fixedDeltaTime;
       ++steps;

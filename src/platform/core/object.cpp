@@ -29,7 +29,9 @@ void Transform::setRotation(Quat q) {
   setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
-void Transform::tellScene() { owner_->scene().transformChanged(); }
+void Transform::tellScene() {
+  owner_->scene().transformChanged();
+}
 
 void Transform::rotate(Vec3 e, Space space) {
   Quat q = euler(e);
@@ -75,7 +77,9 @@ Mat4 Transform::localToWorld() const {
   return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+  return Vec3(localToWorld() * Vec4(p, 1));
+}
 
 Vec3 Transform::inverseTransformPoint(Vec3 p) const {
   return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1));
@@ -114,9 +118,15 @@ std::string Transform::path() const {
 
 // ---- Component, Behaviour, Script ----
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return owner_->scene();
+}
+Engine& Component::engine() const {
+  return owner_->scene().engine();
+}
 
 bool Behaviour::isActiveAndEnabled() const {
   return enabled_ && gameObject().activeInHierarchy();
@@ -137,21 +147,43 @@ void Behaviour::setEnabled(bool on) {
   }
 }
 
-PrefStore& Script::store() const { return scene().store(); }
-Random& Script::random() const { return scene().random(); }
-Time& Script::time() const { return scene().time(); }
-Input& Script::input() const { return scene().input(); }
-Audio& Script::audio() const { return scene().audio(); }
-Log& Script::log() const { return scene().log(); }
-SceneManager& Script::sceneManager() const { return scene().sceneManager(); }
-ads::AdService& Script::ads() const { return scene().ads(); }
-GameObject* Script::findWithTag(std::string_view tag) const { return scene().findWithTag(tag); }
-GameObject* Script::find(std::string_view name) const { return scene().find(name); }
+PrefStore& Script::store() const {
+  return scene().store();
+}
+Random& Script::random() const {
+  return scene().random();
+}
+Time& Script::time() const {
+  return scene().time();
+}
+Input& Script::input() const {
+  return scene().input();
+}
+Audio& Script::audio() const {
+  return scene().audio();
+}
+Log& Script::log() const {
+  return scene().log();
+}
+SceneManager& Script::sceneManager() const {
+  return scene().sceneManager();
+}
+ads::AdService& Script::ads() const {
+  return scene().ads();
+}
+GameObject* Script::findWithTag(std::string_view tag) const {
+  return scene().findWithTag(tag);
+}
+GameObject* Script::find(std::string_view name) const {
+  return scene().find(name);
+}
 
 void Script::invokeRepeating(std::function<void()> fn, float delay, float period) {
   scene().invokeRepeating(*this, std::move(fn), delay, period);
 }
-void Script::cancelInvoke() { scene().cancelInvoke(*this); }
+void Script::cancelInvoke() {
+  scene().cancelInvoke(*this);
+}
 
 // ---- GameObject ----
 
@@ -161,8 +193,12 @@ GameObject::GameObject(Scene& scene, std::string name)
 GameObject::~GameObject() = default;
 
 // The scene finds objects by name and tag through an index that follows these.
-void GameObject::setName(std::string n) { scene_->rename(*this, std::move(n)); }
-void GameObject::setTag(std::string t) { scene_->retag(*this, std::move(t)); }
+void GameObject::setName(std::string n) {
+  scene_->rename(*this, std::move(n));
+}
+void GameObject::setTag(std::string t) {
+  scene_->retag(*this, std::move(t));
+}
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;

@@ -15,16 +15,34 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
       physics_(std::make_unique<PhysicsWorld>()),
       render_(std::make_unique<RenderSettings>()) {}
 
-Scene::~Scene() { teardown(); }
+Scene::~Scene() {
+  teardown();
+}
 
-PrefStore& Scene::store() const { return engine_->store(); }
-Random& Scene::random() const { return engine_->random(); }
-Time& Scene::time() const { return engine_->time(); }
-Input& Scene::input() const { return engine_->input(); }
-Audio& Scene::audio() const { return engine_->audio(); }
-Log& Scene::log() const { return engine_->log(); }
-SceneManager& Scene::sceneManager() const { return engine_->scenes(); }
-ads::AdService& Scene::ads() const { return engine_->ads(); }
+PrefStore& Scene::store() const {
+  return engine_->store();
+}
+Random& Scene::random() const {
+  return engine_->random();
+}
+Time& Scene::time() const {
+  return engine_->time();
+}
+Input& Scene::input() const {
+  return engine_->input();
+}
+Audio& Scene::audio() const {
+  return engine_->audio();
+}
+Log& Scene::log() const {
+  return engine_->log();
+}
+SceneManager& Scene::sceneManager() const {
+  return engine_->scenes();
+}
+ads::AdService& Scene::ads() const {
+  return engine_->ads();
+}
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(*this, std::move(name));

@@ -27,10 +27,16 @@ bool SceneManager::loadScene(int buildIndex) {
   return true;
 }
 
-bool SceneManager::reload() { return active_ && loadScene(active_->buildIndex()); }
+bool SceneManager::reload() {
+  return active_ && loadScene(active_->buildIndex());
+}
 
-std::string SceneManager::activeSceneName() const { return active_ ? active_->name() : ""; }
-int SceneManager::activeSceneBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+std::string SceneManager::activeSceneName() const {
+  return active_ ? active_->name() : "";
+}
+int SceneManager::activeSceneBuildIndex() const {
+  return active_ ? active_->buildIndex() : -1;
+}
 
 void SceneManager::unloadActive() {
   if (!active_) return;

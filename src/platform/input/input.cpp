@@ -10,16 +10,36 @@ struct KeyNameEntry {
   std::string_view name;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {Key::Space, "space"},         {Key::Enter, "enter"},         {Key::Escape, "escape"},
-    {Key::Backspace, "backspace"}, {Key::Tab, "tab"},             {Key::Delete, "delete"},
-    {Key::Home, "home"},           {Key::End, "end"},             {Key::Up, "up"},
-    {Key::Down, "down"},           {Key::Left, "left"},           {Key::Right, "right"},
-    {Key::LeftShift, "left_shift"}, {Key::RightShift, "right_shift"},
-    {Key::LeftCtrl, "left_ctrl"},   {Key::RightCtrl, "right_ctrl"},
-    {Key::LeftAlt, "left_alt"},     {Key::RightAlt, "right_alt"},
-    {Key::F1, "f1"},   {Key::F2, "f2"},   {Key::F3, "f3"},   {Key::F4, "f4"},
-    {Key::F5, "f5"},   {Key::F6, "f6"},   {Key::F7, "f7"},   {Key::F8, "f8"},
-    {Key::F9, "f9"},   {Key::F10, "f10"}, {Key::F11, "f11"}, {Key::F12, "f12"},
+    {Key::Space, "space"},
+    {Key::Enter, "enter"},
+    {Key::Escape, "escape"},
+    {Key::Backspace, "backspace"},
+    {Key::Tab, "tab"},
+    {Key::Delete, "delete"},
+    {Key::Home, "home"},
+    {Key::End, "end"},
+    {Key::Up, "up"},
+    {Key::Down, "down"},
+    {Key::Left, "left"},
+    {Key::Right, "right"},
+    {Key::LeftShift, "left_shift"},
+    {Key::RightShift, "right_shift"},
+    {Key::LeftCtrl, "left_ctrl"},
+    {Key::RightCtrl, "right_ctrl"},
+    {Key::LeftAlt, "left_alt"},
+    {Key::RightAlt, "right_alt"},
+    {Key::F1, "f1"},
+    {Key::F2, "f2"},
+    {Key::F3, "f3"},
+    {Key::F4, "f4"},
+    {Key::F5, "f5"},
+    {Key::F6, "f6"},
+    {Key::F7, "f7"},
+    {Key::F8, "f8"},
+    {Key::F9, "f9"},
+    {Key::F10, "f10"},
+    {Key::F11, "f11"},
+    {Key::F12, "f12"},
 };
 }  // namespace
 
@@ -47,7 +67,9 @@ std::string_view keyName(Key k) {
   return "unknown";
 }
 
-void Input::pointerMove(Vec2 p) { feedPos_ = p; }
+void Input::pointerMove(Vec2 p) {
+  feedPos_ = p;
+}
 
 void Input::pointerButton(int b, bool down) {
   if (!valid(b) || feedHeld_[b] == down) return;
@@ -62,8 +84,12 @@ void Input::key(Key k, bool down) {
   (down ? feedKeyPressed_ : feedKeyReleased_)[i] = true;
 }
 
-void Input::text(std::string_view utf8) { feedText_ += utf8; }
-void Input::scroll(float notches) { feedScroll_ += notches; }
+void Input::text(std::string_view utf8) {
+  feedText_ += utf8;
+}
+void Input::scroll(float notches) {
+  feedScroll_ += notches;
+}
 
 void Input::touch(int id, Vec2 p, bool down) {
   auto it = std::find_if(fingers_.begin(), fingers_.end(),

@@ -13,12 +13,72 @@ namespace engine {
 
 enum class Key {
   Unknown,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  Space, Enter, Escape, Backspace, Tab, Delete, Home, End,
-  Up, Down, Left, Right,
-  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Space,
+  Enter,
+  Escape,
+  Backspace,
+  Tab,
+  Delete,
+  Home,
+  End,
+  Up,
+  Down,
+  Left,
+  Right,
+  LeftShift,
+  RightShift,
+  LeftCtrl,
+  RightCtrl,
+  LeftAlt,
+  RightAlt,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 
@@ -85,9 +145,9 @@ class Input {
     int id;
     Vec2 pos;
     Vec2 lastPos;
-    bool down;       // still on the glass
-    bool began;      // touched down since the last frame
-    bool ended;      // lifted since the last frame
+    bool down;   // still on the glass
+    bool began;  // touched down since the last frame
+    bool ended;  // lifted since the last frame
   };
 
   // fed state

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.hpp"
@@ -162,7 +161,8 @@ float Camera::aspect() const {
 
 Vec3 Camera::screenToViewportPoint(Vec3 p) const {
   const Screen& s = engine().screen();
-  float x0 = viewport.x * static_cast<float>(s.width), y0 = viewport.y * static_cast<float>(s.height);
+  float x0 = viewport.x * static_cast<float>(s.width),
+        y0 = viewport.y * static_cast<float>(s.height);
   return {(p.x - x0) / pixelWidth(), (p.y - y0) / pixelHeight(), p.z};
 }
 

@@ -122,13 +122,13 @@ class ParticleSystem : public Behaviour {
   Kind kind = Kind::Generic;
   Vec4 startColor{1, 0.6f, 0.1f, 1};
   Vec4 endColor{0.2f, 0.2f, 0.2f, 0};
-  float rate = 40;       // particles per second
-  float lifetime = 1;    // seconds
-  float speed = 2;       // metres per second
-  float size = 0.5f;     // metres
-  float spread = 0.5f;   // 0 a jet, 1 every direction
+  float rate = 40;      // particles per second
+  float lifetime = 1;   // seconds
+  float speed = 2;      // metres per second
+  float size = 0.5f;    // metres
+  float spread = 0.5f;  // 0 a jet, 1 every direction
   Vec3 direction{0, 1, 0};
-  bool emitting = true;  // while its object is active
+  bool emitting = true;     // while its object is active
   uint64_t burstCount = 0;  // bumped by burst(); the front end emits once per bump
   void burst() { ++burstCount; }
 };

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "app/fixture_scenes.hpp"
 #include "support/test_game.hpp"
@@ -82,7 +81,8 @@ TEST(StateDump, HoldsSceneFrameTimePrefsAndEveryObject) {
   EXPECT_EQ(prefs[2].at("key").get<std::string>(), "secili");
   EXPECT_EQ(prefs[2].at("type").get<std::string>(), "int");
   EXPECT_EQ(prefs[2].at("value").get<double>(), 3);
-  EXPECT_EQ(prefs[3].at("value").get<std::string>(), "Infinity");  // JSON has no infinity; kept as text
+  EXPECT_EQ(prefs[3].at("value").get<std::string>(),
+            "Infinity");  // JSON has no infinity; kept as text
 
   const auto& objects = d.at("objects");
   ASSERT_EQ(objects.size(), g.scene().objects().size());
@@ -97,7 +97,8 @@ TEST(StateDump, HoldsSceneFrameTimePrefsAndEveryObject) {
   EXPECT_EQ(title.at("text").get<std::string>(), "Sprint Duel");
   EXPECT_TRUE(title.at("activeSelf").get<bool>());
   EXPECT_TRUE(title.at("activeInHierarchy").get<bool>());
-  EXPECT_EQ(named("NameField").at("text").get<std::string>(), "Ada");  // the field's text, not its placeholder
+  EXPECT_EQ(named("NameField").at("text").get<std::string>(),
+            "Ada");  // the field's text, not its placeholder
   EXPECT_EQ(named("Placeholder").at("path").get<std::string>(), "NameField/Placeholder");
   const auto& greeting = named("Greeting");
   EXPECT_FALSE(greeting.contains("text"));

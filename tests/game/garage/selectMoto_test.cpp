@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PriceCase{18, 63999, false, 63999}, PriceCase{18, 64000, true, 0},
                       PriceCase{19, 99999, false, 99999}, PriceCase{19, 100000, true, 0},
                       PriceCase{19, 150000, true, 50000}, PriceCase{5, 10, true, 10}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SelectMotoTest, StepsStopAtTheEndsAndNeverWriteSecili) {
   Shop s;

@@ -73,7 +73,9 @@ TEST(EngineSave, AValueSurvivesASceneLoadAndARestart) {
 
 TEST(EngineSave, AnUnreadableSaveIsKeptAsideAndThePlayerIsTold) {
   TempDir dir;
-  { std::ofstream(dir.path / "prefs.db") << "this is not a database at all, just some text........"; }
+  {
+    std::ofstream(dir.path / "prefs.db") << "this is not a database at all, just some text........";
+  }
   Engine e(scenes());
   auto report = e.openSave(dir.path);
   ASSERT_TRUE(report.movedAside.has_value());

@@ -31,8 +31,8 @@ struct Recorder : engine::Script {
   void onDestroy() override { note("onDestroy"); }
 };
 
-Recorder& addRecorder(Scene& s, const std::string& name, std::vector<std::string>& j,
-                      int order = 0, GameObject* parent = nullptr) {
+Recorder& addRecorder(Scene& s, const std::string& name, std::vector<std::string>& j, int order = 0,
+                      GameObject* parent = nullptr) {
   auto& r = s.createObject(name, parent).addComponent<Recorder>();
   r.journal = &j;
   r.tag = name;
@@ -176,9 +176,9 @@ TEST(Lifecycle, SceneLoadsAreDeferredToTheNextFrame) {
   g.frames(1, 0.02);
   EXPECT_EQ(g.engine.scenes().activeSceneName(), "two");
   EXPECT_EQ(g.engine.scenes().activeSceneBuildIndex(), 1);
-  EXPECT_EQ(j, (std::vector<std::string>{"one:onDisable", "one:onDestroy", "two:awake",
-                                         "two:onEnable", "two:start", "two:fixed", "two:update",
-                                         "two:late"}));
+  EXPECT_EQ(j,
+            (std::vector<std::string>{"one:onDisable", "one:onDestroy", "two:awake", "two:onEnable",
+                                      "two:start", "two:fixed", "two:update", "two:late"}));
   // Reload by build index builds the scene anew; unknown scenes are refused.
   j.clear();
   EXPECT_TRUE(g.engine.scenes().reload());
@@ -247,7 +247,7 @@ TEST(Time, InvokeRepeatingFollowsDelayAndPeriodWhileTheScriptRuns) {
   };
   Rep* r = nullptr;
   TestGame g([&](Scene& s) { r = &s.createObject("r").addComponent<Rep>(); });
-  g.frames(100, 0.025);  // 2.5 s
+  g.frames(100, 0.025);         // 2.5 s
   ASSERT_EQ(r->at.size(), 4u);  // 1.0, 1.5, 2.0, 2.5
   EXPECT_NEAR(r->at[0], 1.0, 0.03);
   EXPECT_NEAR(r->at[1], 1.5, 0.03);
@@ -278,7 +278,8 @@ TEST(Random, RangeIsExclusiveAndSeeded) {
 TEST(MainThreadQueue, WorkFromAnotherThreadRunsInTheFrame) {
   TestGame g([](Scene& s) { s.createObject("x"); });
   std::thread::id ranOn;
-  std::thread worker([&] { g.engine.mainThread().post([&] { ranOn = std::this_thread::get_id(); }); });
+  std::thread worker(
+      [&] { g.engine.mainThread().post([&] { ranOn = std::this_thread::get_id(); }); });
   worker.join();
   EXPECT_EQ(ranOn, std::thread::id());
   g.frames(1);
@@ -290,7 +291,8 @@ TEST(Audio, PlayOnAwakeStartsWhenTheObjectIsSwitchedOnAndClipsEnd) {
   TestGame g([&](Scene& s) {
     GameObject& boom = s.createObject("boom");
     src = &boom.addComponent<engine::AudioSource>();
-    src->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"boom", engine::AudioClip::Kind::Explosion, 0.5f});
+    src->clip = std::make_shared<engine::AudioClip>(
+        engine::AudioClip{"boom", engine::AudioClip::Kind::Explosion, 0.5f});
     src->playOnAwake = true;
     boom.setActive(false);  // hidden until something blows up
   });

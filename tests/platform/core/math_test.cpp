@@ -1,6 +1,7 @@
+#include "platform/core/math.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/core/math.hpp"
 #include "platform/core/number_text.hpp"
 #include "support/test_game.hpp"
 
@@ -81,8 +82,9 @@ TEST(NumberText, DefaultFloatText) {
   struct Case {
     float v;
     const char* text;
-  } cases[] = {{1350, "1350"}, {0, "0"},       {-100, "-100"},   {2.5f, "2.5"}, {0.1f, "0.1"},
-               {100000, "100000"}, {16777216, "16777216"}, {-0.0f, "0"}, {1e20f, "100000000000000000000"},
+  } cases[] = {{1350, "1350"},         {0, "0"},      {-100, "-100"},
+               {2.5f, "2.5"},          {0.1f, "0.1"}, {100000, "100000"},
+               {16777216, "16777216"}, {-0.0f, "0"},  {1e20f, "100000000000000000000"},
                {0.6f, "0.6"}};
   for (auto& c : cases) EXPECT_EQ(formatFloat(c.v), c.text) << c.v;
 }
@@ -90,6 +92,7 @@ TEST(NumberText, DefaultFloatText) {
 TEST(NumberText, RoundHalfToEven) {
   struct Case {
     float v, r;
-  } cases[] = {{2.5f, 2}, {3.5f, 4}, {0.5f, 0}, {-0.5f, 0}, {-1.5f, -2}, {9.99f, 10}, {2.4f, 2}, {-2.6f, -3}};
+  } cases[] = {{2.5f, 2},   {3.5f, 4},   {0.5f, 0}, {-0.5f, 0},
+               {-1.5f, -2}, {9.99f, 10}, {2.4f, 2}, {-2.6f, -3}};
   for (auto& c : cases) EXPECT_EQ(roundHalfEven(c.v), c.r) << c.v;
 }

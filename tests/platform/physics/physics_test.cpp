@@ -1,6 +1,7 @@
+#include "platform/physics/physics.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/physics/physics.hpp"
 #include "support/test_game.hpp"
 
 using namespace engine;
@@ -59,8 +60,8 @@ TEST(Physics, TriggerReportsAColliderOnceWhenItStartsToOverlap) {
     log = &finish.addComponent<TriggerLog>();
     GameObject& car = box(s, "car", {0, 0, 0});
     car.addComponent<Rigidbody>().velocity = {0, 0, 10};
-    box(s, "static", {0, 0, 10.2f}, {0.5f, 0.5f, 0.5f})
-        .getComponent<BoxCollider>()->isTrigger = true;  // no body: never reported
+    box(s, "static", {0, 0, 10.2f}, {0.5f, 0.5f, 0.5f}).getComponent<BoxCollider>()->isTrigger =
+        true;  // no body: never reported
   });
   g.frames(60, 0.02);  // 1.2 s: the car passes through 9.5..10.5
   EXPECT_EQ(log->entered, (std::vector<std::string>{"car"}));
