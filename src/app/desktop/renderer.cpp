@@ -195,9 +195,7 @@ bool Renderer::init(std::string& error) {
 
 bool Renderer::warmUp(std::string& error) {
   error_.clear();
-  // With the point lights of the view drawn last: builds for another count would go unused.
-  bool ok = meshProgram(0, 0, lastPoints_, false).prog &&
-            meshProgram(0, 1, lastPoints_, false).prog && need(Optional::Particles) &&
+  bool ok = meshProgram(0).prog && need(Optional::Particles) &&
             (renderScale_ >= 0.999f || need(Optional::Stretch));
   if (ok) ok = skyProgram(0) != 0;
   if (!ok) error = error_;
@@ -242,21 +240,19 @@ bool Renderer::need(Optional which) {
   return true;
 }
 
-Renderer::MeshProgram& Renderer::meshProgram(int pattern, int finish, int points, bool overlay) {
+Renderer::MeshProgram& Renderer::meshProgram(int pattern) {
   const bool shadows = shadowMaps_;
-  int key = (((pattern * 3 + finish) * 5 + points) * 2 + (shadows ? 1 : 0)) * 2 + (overlay ? 1 : 0);
+  int key = pattern * 2 + (shadows ? 1 : 0);
   auto it = meshPrograms_.find(key);
   if (it != meshPrograms_.end()) return *it->second;
   auto* mp = new MeshProgram();
   meshPrograms_[key] = mp;
-  std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define FINISH " +
-                        std::to_string(finish) + "\n#define POINTS " + std::to_string(points) +
-                        "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n#define OVERLAY " +
-                        (overlay ? "1" : "0") + "\n";
+  std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
+                        (shadows ? "1" : "0") + "\n";
   mp->prog = compileProgram(kBuildGlsl, shaderBody("mesh"), error_, defines, cache_);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
-    if (pattern != 0) *mp = meshProgram(0, finish, points, overlay);
+    if (pattern != 0) *mp = meshProgram(0);
     return *mp;
   }
   Loc m{mp->prog};
@@ -287,6 +283,8 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern, int finish, int points
   mp->viewDir = m.at("uViewDir");
   mp->shininess = m.at("uShininess");
   mp->focus = m.at("uFocus");
+  mp->finish = m.at("uFinish");
+  mp->overlay = m.at("uOverlay");
   return *mp;
 }
 
@@ -459,7 +457,6 @@ bool Renderer::gather(Frame& f) {
     }
   }
   f.points = static_cast<int>(points_.size());
-  lastPoints_ = f.points;
   for (size_t i = 0; i < points_.size(); ++i) {
     f.pointPos[i] = Vec4(points_[i]->transform().position(), points_[i]->range);
     f.pointColor[i] = points_[i]->color * points_[i]->intensity;
@@ -504,7 +501,7 @@ bool Renderer::gather(Frame& f) {
     // Every mesh the scene shows is uploaded (and kept) and its program built on the scene's
     // first frame, not in the middle of a race when it first comes into view.
     meshFor(r->mesh.get());
-    if (prepare) programFor(mat, f.points, overlay);
+    if (prepare) programFor(mat);
     Item it{r, r->transform().localToWorld(), alpha, 0, 0, true};
     const Bounds& b = boundsOf(r->mesh.get());
     Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));

@@ -68,7 +68,7 @@ class Renderer {
   // so a first screen without a 3D view builds none. False with the reason when the context
   // lacks what the renderer needs.
   bool init(std::string& error);
-  // Builds the programs most 3D views need (plain and dull meshes, sky, particles and, on a
+  // Builds the programs most 3D views need (plain meshes of any finish, sky, particles and, on a
   // reduced view, the stretch), for the frames after the first. False with the reason when one
   // doesn't build (that pass is then left out).
   bool warmUp(std::string& error);
@@ -138,8 +138,9 @@ class Renderer {
   const GpuMesh& meshFor(const void* mesh);
   // The build of the mesh program for a pattern (0 none), finish, number of point lights and
   // layer, made on first use.
-  MeshProgram& meshProgram(int pattern, int finish, int points, bool overlay);
-  MeshProgram& programFor(const engine::Material& mat, int points, bool overlay);
+  // One build per pattern: the finish, the point lights and the layer are uniforms.
+  MeshProgram& meshProgram(int pattern);
+  MeshProgram& programFor(const engine::Material& mat);
   unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);
@@ -172,7 +173,6 @@ class Renderer {
   ProgramCache* cache_ = nullptr;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   const engine::Scene* prepared_ = nullptr;  // the scene whose meshes and programs are all made
-  int lastPoints_ = 0;                       // point lights of the last view gathered
   std::unordered_map<int, MeshProgram*> meshPrograms_;
   MeshProgram* bound_ = nullptr;
   std::string error_;

@@ -22,7 +22,7 @@ struct Renderer::MeshProgram {
   int64_t framePrepared = -1;  // the stamp of the shared uniforms it holds
   GLint model, viewProj, normalMat, lightViewProj, color, gloss, metal, coat, alpha, mode, sunDir,
       sunColor, ambient, skyTop, skyHorizon, ground, fogColor, fogDensity, eye, pointCount,
-      pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess;
+      pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess, finish, overlay;
 };
 
 struct Renderer::Programs {

@@ -14,9 +14,11 @@ namespace app::desktop {
 using engine::Vec3;
 
 void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
-  if (bound_ == &m) return;
-  bound_ = &m;
-  glUseProgram(m.prog);
+  if (bound_ != &m) {
+    bound_ = &m;
+    glUseProgram(m.prog);
+  }
+  // A pass that changes the shared uniforms (the mirror's) may keep the same program bound.
   if (m.framePrepared == uniformStamp_) return;
   m.framePrepared = uniformStamp_;
   const engine::RenderSettings& rs = *f.rs;
@@ -40,16 +42,14 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
 }
 
-Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int points, bool overlay) {
-  const Finish fin = finishOf(mat);
-  const int finish = fin.matte ? 0 : fin.coat > 0 ? 2 : 1;
-  return meshProgram(patternId(mat.pattern), finish, points, overlay);
+Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat) {
+  return meshProgram(patternId(mat.pattern));
 }
 
 void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const engine::Material& mat = *it.r->sharedMaterial();
   const Finish fin = finishOf(mat);
-  MeshProgram& m = programFor(mat, f.points, overlay);
+  MeshProgram& m = programFor(mat);
   useMeshProgram(f, m);
   const GpuMesh& g = meshFor(it.r->mesh.get());
   glm::mat3 n3(it.model);
@@ -66,6 +66,8 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glUniform1f(m.metal, fin.metal);
   glUniform1f(m.coat, fin.coat);
   glUniform1f(m.alpha, it.alpha);
+  glUniform1i(m.finish, fin.matte ? 0 : fin.coat > 0 ? 2 : 1);
+  glUniform1i(m.overlay, overlay ? 1 : 0);
   glUniform1i(m.mode, mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);

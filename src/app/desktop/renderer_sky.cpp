@@ -27,7 +27,8 @@ unsigned Renderer::skyProgram(int build) {
 
 void Renderer::skyPass(Frame& f) {
   const engine::RenderSettings& rs = *f.rs;
-  const int build = (rs.clouds > 0.001f ? 1 : 0) | (rs.stars > 0.001f ? 2 : 0);
+  // Clouds and stars are uniform branches of the one build.
+  const int build = 0;
   // Without a sky the camera's background shows; error_ says why.
   const GLuint prog = skyProgram(build);
   if (!prog) return;

@@ -85,6 +85,15 @@ uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uShadowTexel;
 uniform vec3 uFocus;  // focal distance, focal size, and blur per metre out of focus
+// The finish: 0 dull and non-metallic (ground, asphalt: no highlights or reflections), 1 glossy
+// or metallic, 2 glossy under a clear coat (paint). Uniforms rather than builds: each linked
+// program costs a software renderer over a megabyte, and the branches are the same for a whole
+// draw.
+uniform int uFinish;
+uniform int uPointCount;  // point lights near the view, up to four
+// A pattern layer over a body's paint (1): the pattern in the material's colour, blended by
+// its coverage.
+uniform int uOverlay;
 out vec4 fragColor;
 
 // How much the depth of field blurs a point (0 sharp); kept in the alpha of the solid pass.
@@ -119,20 +128,6 @@ float star(vec2 p, float r) {
 // own build of the program (PATTERN 1..16), so plain paint pays nothing for the others.
 #ifndef PATTERN
 #define PATTERN 0
-#endif
-// Point lights near the view, up to four, by count.
-#ifndef POINTS
-#define POINTS 0
-#endif
-// The finish: 0 dull and non-metallic (ground, asphalt: no highlights or reflections), 1 glossy
-// or metallic, 2 glossy under a clear coat (paint).
-#ifndef FINISH
-#define FINISH 1
-#endif
-// A pattern layer over a body's paint (1): the pattern in the material's colour, blended by
-// its coverage.
-#ifndef OVERLAY
-#define OVERLAY 0
 #endif
 vec4 patternAt(vec2 uv, vec3 base) {
   float lum = dot(base, vec3(0.3, 0.59, 0.11));
@@ -222,15 +217,15 @@ vec4 patternAt(vec2 uv, vec3 base) {
     ink = mix(base, vec3(0.1, 0.9, 0.4), 0.6);
   }
 #endif
-#if OVERLAY
-  // On a layer of its own the pattern wears the layer's colour; flames still burn hotter
-  // towards their roots.
+  if (uOverlay != 0) {
+    // On a layer of its own the pattern wears the layer's colour; flames still burn hotter
+    // towards their roots.
 #if PATTERN == 3
-  ink = mix(base, min(base * 1.5 + 0.25, vec3(1.0)), clamp(1.0 - uv.y * 2.0, 0.0, 1.0));
+    ink = mix(base, min(base * 1.5 + 0.25, vec3(1.0)), clamp(1.0 - uv.y * 2.0, 0.0, 1.0));
 #else
-  ink = base;
+    ink = base;
 #endif
-#endif
+  }
   return vec4(ink, m);
 }
 
@@ -270,15 +265,18 @@ vec3 skyAt(vec3 r) {
 void main() {
   vec3 base = uColor.rgb;
   float alpha = uAlpha;
-#if OVERLAY
   vec4 p = patternAt(vUv, base);
-  base = p.rgb;
-  alpha *= p.a;
-  if (alpha < 0.004) discard;
-#elif PATTERN > 0
-  vec4 p = patternAt(vUv, base);
-  base = mix(base, p.rgb, p.a);
+  if (uOverlay != 0) {
+    base = p.rgb;
+    // Blended to nothing rather than discarded: a discard anywhere in the program would cost
+    // the solid meshes that share it their early depth test.
+    alpha *= p.a;
+    if (alpha < 0.004) alpha = 0.0;
+  } else {
+#if PATTERN > 0
+    base = mix(base, p.rgb, p.a);
 #endif
+  }
   vec3 col;
   if (uMode == 1) {
     col = base;
@@ -296,7 +294,7 @@ void main() {
     vec3 diffuse = base * (1.0 - uMetal * 0.6);
     float ndl = max(dot(n, uSunDir), 0.0);
     col = diffuse * (hemi + uSunColor * ndl * shadow);
-#if FINISH > 0
+    if (uFinish > 0) {
     // Cheap stand-ins for pow(): software renderers pay dearly for transcendentals.
     vec3 h = normalize(uSunDir + v);
     float nh = max(dot(n, h), 0.0);
@@ -311,7 +309,7 @@ void main() {
     float fres = f2 * f2 * f;
     col += uSunColor * specCol * spec * shadow;
     col += env * mix(specCol, vec3(1.0), fres) * uGloss * (0.5 + 0.4 * uMetal);
-#if FINISH == 2
+    if (uFinish == 2) {
     // The clear coat: a clear varnish over the paint with a sharp highlight of its own over
     // the broad one, mirroring the sky most at grazing angles.
     float c = max(1.0 - (1.0 - nh) * 160.0, 0.0);
@@ -319,27 +317,22 @@ void main() {
     c *= c;
     float coatF = (0.05 + 0.95 * fres) * uCoat;
     col = col * (1.0 - coatF) + env * coatF + uSunColor * (c * 3.0 * uCoat) * shadow;
-#endif
+    }
     // Glass and other see-through surfaces turn into mirrors at grazing angles.
     // (A mirroring floor, mode 3, keeps its strength at every angle.)
     if (uAlpha < 0.999 && uMode != 3) alpha = mix(alpha, 1.0, fres * uGloss);
-#endif
-#if POINTS > 0
-    for (int i = 0; i < POINTS; ++i) {
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (i >= uPointCount) break;
       vec3 l = uPointPos[i].xyz - vWorld;
       float d = length(l);
       float att = clamp(1.0 - d / max(uPointPos[i].w, 0.001), 0.0, 1.0);
       col += diffuse * uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
     }
-#endif
   }
   float fog = exp(-uFogDensity * length(uEye - vWorld));
   col = toneMap(mix(uFogColor, col, fog));
-#if OVERLAY
-  fragColor = vec4(col, alpha);
-#else
-  fragColor = vec4(col, uAlpha < 0.999 ? alpha : blurAmount());
-#endif
+  fragColor = vec4(col, uOverlay != 0 ? alpha : uAlpha < 0.999 ? alpha : blurAmount());
 }
 )";
 
@@ -406,13 +399,7 @@ void main() {
 )";
 
 const char* kSkyFs = R"(
-// The venue's extras, each its own build: clouds (CLOUDS 1), stars (STARS 1).
-#ifndef CLOUDS
-#define CLOUDS 0
-#endif
-#ifndef STARS
-#define STARS 0
-#endif
+// The venue's extras, clouds and stars, by uniform branches: one program serves every venue.
 in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
@@ -450,7 +437,7 @@ void main() {
   vec3 col;
   if (d.y >= 0.0) {
     col = mix(uSkyHorizon, uSkyTop, pow(d.y, 0.6));
-#if STARS
+    if (uStars > 0.001) {
     // A sparse field of points on the dome, showing where the sky is dark.
     vec2 sp = d.xz / (d.y + 0.3) * 70.0;
     vec2 cell = floor(sp);
@@ -460,7 +447,7 @@ void main() {
     float star = step(0.93, h) * max(1.0 - r * 7.0, 0.0);
     float dark = 1.0 - clamp(dot(col, vec3(0.4)) * 2.5, 0.0, 1.0);
     col += vec3(0.9, 0.95, 1.0) * star * (h - 0.9) * 14.0 * uStars * dark * min(d.y * 6.0, 1.0);
-#endif
+    }
     // The sun: a disc with a soft rim, and its glow (s^12, by squaring).
     float s = max(dot(d, uSunDir), 0.0);
     float s2 = s * s;
@@ -469,14 +456,14 @@ void main() {
     float rim = 0.00045 * uSunSize * uSunSize;
     float disc = uSunSize > 0.0 ? clamp((s - (1.0 - rim)) / (rim * 0.4), 0.0, 1.0) : 0.0;
     col += uSunColor * (disc * 2.5 + s8 * s4 * 0.14);
-#if CLOUDS
+    if (uClouds > 0.001) {
     // Clouds on a plane high above, thinning towards the horizon, lit on the sun's side.
     vec2 cp = d.xz / (d.y + 0.1) * 1.3;
     float n = noise(cp) * 0.55 + noise(cp * 2.3 + 3.7) * 0.3 + noise(cp * 5.1 + 1.3) * 0.15;
     float cover = clamp((n - (1.0 - uClouds)) * 3.5, 0.0, 1.0) * min(d.y * 8.0, 1.0);
     vec3 lit = uCloudColor * (0.8 + 0.35 * s4 + 0.15 * (n - 0.5));
     col = mix(col, lit, cover * 0.92);
-#endif
+    }
   } else {
     col = mix(uFogColor, uGround, clamp(-d.y * 6.0, 0.0, 1.0));
   }
