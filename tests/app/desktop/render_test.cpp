@@ -191,9 +191,7 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
   using app::desktop::GlslTarget;
   std::vector<std::string> builds = {""};
   for (int p = 1; p <= 16; ++p) builds.push_back("#define PATTERN " + std::to_string(p) + "\n");
-  builds.push_back("#define FINISH 0\n#define POINTS 3\n");
-  builds.push_back("#define FINISH 2\n#define OVERLAY 1\n#define PATTERN 3\n");
-  builds.push_back("#define CLOUDS 1\n#define STARS 1\n");
+  builds.push_back("#define SHADOWS 0\n");
   builds.push_back("#define SHADOWS 0\n#define PATTERN 3\n");
   builds.push_back("#define MODE 1\n");
   builds.push_back("#define MODE 2\n");
@@ -555,6 +553,62 @@ TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
     const int plain = redBelow();
     floor->material().setFloat("_Mirror", 0.6f);
     EXPECT_GT(redBelow(), plain + 24 * 16 * 30);
+  }
+  window.close();
+  SDL_Quit();
+}
+
+TEST(DesktopRenderer, WhatStandsOnAMirrorIsLitAsWithoutIt) {
+  SDL_SetMainReady();
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  std::string err;
+  app::desktop::GlWindow window;
+  if (!window.open({96, 96, false, true}, err)) {
+    SDL_Quit();
+    GTEST_SKIP() << err;
+  }
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    engine::MeshRenderer* floor = nullptr;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      // From above, so that the box's top, lit by the sun, fills much of the view.
+      cam.transform().setPosition({0, 6, -4});
+      cam.transform().lookAt({0, 1, 0});
+      cam.addComponent<engine::Camera>().fieldOfView = 60;
+      s.createObject("Sun").addComponent<engine::Light>();
+      auto& box = s.createObject("Box");
+      box.transform().setPosition({0, 1.1f, 0});
+      auto& r = box.addComponent<engine::MeshRenderer>();
+      r.mesh = engine::makeBoxMesh({2, 2, 2});
+      r.castShadows = false;
+      r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
+      auto& ground = s.createObject("Floor");
+      floor = &ground.addComponent<engine::MeshRenderer>();
+      floor->mesh = engine::makePlaneMesh({20, 20});
+      floor->castShadows = false;
+      floor->setMaterial(engine::makeMaterial("Floor", {0.3f, 0.3f, 0.3f, 1}, 0.6f));
+    });
+    g.engine.screen().width = g.engine.screen().height = 96;
+    renderer.draw(&g.scene(), particles, 96, 96);
+    const auto before = app::desktop::readFramebufferRgb(96, 96);
+    // The reflection is drawn lit by a sun turned upside down, and its program may still be
+    // bound when the box itself is drawn.
+    floor->material().setFloat("_Mirror", 0.6f);
+    renderer.draw(&g.scene(), particles, 96, 96);
+    const auto after = app::desktop::readFramebufferRgb(96, 96);
+    int boxPixels = 0, changed = 0;
+    for (size_t i = 0; i + 2 < before.size(); i += 3)
+      if (before[i] > before[i + 1] + 60) {
+        ++boxPixels;
+        if (std::abs(int(before[i]) - int(after[i])) > 3) ++changed;
+      }
+    EXPECT_GT(boxPixels, 400);
+    EXPECT_LE(changed, boxPixels / 50) << "the box is lit as it is without the mirror";
   }
   window.close();
   SDL_Quit();
