@@ -37,7 +37,7 @@ class VehicleController : public Script {
   HeatModel heatModel;
   LaunchModel launchModel;
 
-  // Takes a whole spec: drivetrain, top speed, torque, and the mass of the rigid body.
+  // Takes a whole VehicleSpec: drivetrain, top speed, torque, and the mass of the rigid body.
   void configure(const VehicleSpec& s);
 
   // ---- driver inputs, refreshed by a driver every frame ----
