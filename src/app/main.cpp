@@ -20,15 +20,15 @@ int main(int argc, char** argv) {
   app::DesktopRunner desktop;
 #ifdef SD_DESKTOP_FRONT_END
   desktop = [](engine::Engine& engine, const app::DesktopOptions& options) {
+    // The vehicle models' meshes are made while the window opens; a headless run or a prefs
+    // command makes only those it needs, when it needs them.
+    std::future<void> meshes = scenes::warmVehicleMeshes();
     return app::runDesktop(engine, options);
   };
 #endif
-  std::future<void> meshes;
   try {
     // Content that doesn't pass its check stops the start before anything is built.
     scenes::content::checkContent();
-    // The vehicle models' meshes are made while the window opens.
-    meshes = scenes::warmVehicleMeshes();
   } catch (const scenes::content::ContentError& e) {
     std::cerr << "sprintduel: " << e.what() << "\n";
     return 3;

@@ -58,17 +58,6 @@ engine::AudioSource& sound(GameObject& o, const char* name, engine::AudioClip::K
   return src;
 }
 
-engine::ParticleSystem& particles(GameObject& o, engine::ParticleSystem::Kind kind, Vec4 from,
-                                  Vec4 to, float rate, float size) {
-  auto& p = o.addComponent<engine::ParticleSystem>();
-  p.kind = kind;
-  p.startColor = from;
-  p.endColor = to;
-  p.rate = rate;
-  p.size = size;
-  return p;
-}
-
 // An explosion or flame effect, shown by the race set-up; sounds and bursts when shown again,
 // on the car it belongs to (`on`: the tag of that car).
 GameObject& effect(Scene& s, const std::string& name, const char* tag,

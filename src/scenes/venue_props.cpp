@@ -12,6 +12,17 @@
 
 namespace scenes {
 
+engine::ParticleSystem& particles(engine::GameObject& o, engine::ParticleSystem::Kind kind,
+                                  engine::Vec4 from, engine::Vec4 to, float rate, float size) {
+  auto& p = o.addComponent<engine::ParticleSystem>();
+  p.kind = kind;
+  p.startColor = from;
+  p.endColor = to;
+  p.rate = rate;
+  p.size = size;
+  return p;
+}
+
 void StartTreeLights::update() {
   if (!timer) return;
   const bool go = timer->ended();
@@ -93,12 +104,8 @@ CarEffects& addCarEffects(engine::Scene& scene, engine::GameObject& car,
     const float side = i == 0 ? -1.0f : 1.0f;
     engine::GameObject& smoke = scene.createObject(car.name() + (i ? "SmokeR" : "SmokeL"), &car);
     smoke.transform().setLocalPosition({side * halfTrack, 0.15f, rearZ - 0.2f});
-    auto& ps = smoke.addComponent<engine::ParticleSystem>();
-    ps.kind = engine::ParticleSystem::Kind::Smoke;
-    ps.startColor = {0.85f, 0.85f, 0.86f, 0.7f};
-    ps.endColor = {0.9f, 0.9f, 0.92f, 0};
-    ps.rate = 45;
-    ps.size = 0.7f;
+    auto& ps = particles(smoke, engine::ParticleSystem::Kind::Smoke, {0.85f, 0.85f, 0.86f, 0.7f},
+                         {0.9f, 0.9f, 0.92f, 0}, 45, 0.7f);
     ps.lifetime = 1.6f;
     ps.speed = 1.5f;
     ps.spread = 0.8f;
@@ -108,12 +115,8 @@ CarEffects& addCarEffects(engine::Scene& scene, engine::GameObject& car,
 
     engine::GameObject& flame = scene.createObject(car.name() + (i ? "NitroR" : "NitroL"), &car);
     flame.transform().setLocalPosition({side * 0.3f, 0.35f, rearZ - 0.75f});
-    auto& nf = flame.addComponent<engine::ParticleSystem>();
-    nf.kind = engine::ParticleSystem::Kind::Nitro;
-    nf.startColor = {0.35f, 0.55f, 1.0f, 1};
-    nf.endColor = {0.9f, 0.3f, 1.0f, 0};
-    nf.rate = 70;
-    nf.size = 0.3f;
+    auto& nf = particles(flame, engine::ParticleSystem::Kind::Nitro, {0.35f, 0.55f, 1.0f, 1},
+                         {0.9f, 0.3f, 1.0f, 0}, 70, 0.3f);
     nf.lifetime = 0.25f;
     nf.speed = 6;
     nf.spread = 0.08f;

@@ -5,9 +5,9 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/render/render.hpp"
 
 namespace engine {
-class ParticleSystem;
 class VehicleController;
 }  // namespace engine
 
@@ -19,6 +19,10 @@ class RaceRecorder;
 namespace scenes {
 
 struct VehicleModel;
+
+// A particle emitter on `o` fading from `from` to `to`; the other settings keep their defaults.
+engine::ParticleSystem& particles(engine::GameObject& o, engine::ParticleSystem::Kind kind,
+                                  engine::Vec4 from, engine::Vec4 to, float rate, float size);
 
 // The green and stage bulbs of the start tree; the ambers and the red are the countdown's own
 // objects (y1..y3, isik).

@@ -34,17 +34,6 @@ GameObject& box(Scene& s, const std::string& name, GameObject* parent, Vec3 pos,
   return o;
 }
 
-engine::ParticleSystem& particles(GameObject& o, engine::ParticleSystem::Kind kind, Vec4 from,
-                                  Vec4 to, float rate, float size) {
-  auto& p = o.addComponent<engine::ParticleSystem>();
-  p.kind = kind;
-  p.startColor = from;
-  p.endColor = to;
-  p.rate = rate;
-  p.size = size;
-  return p;
-}
-
 engine::Light& pointLight(GameObject& o, Vec3 colour, float intensity, float range) {
   auto& l = o.addComponent<engine::Light>();
   l.type = engine::Light::Type::Point;

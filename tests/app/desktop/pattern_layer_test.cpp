@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/offscreen_gl.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
 #include "app/desktop/screenshot.hpp"
@@ -38,14 +39,8 @@ int differs(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t
 }
 
 TEST(PatternLayer, CoversTheBodyAndNothingElse) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, kW, kH);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({kW, kH, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -120,8 +115,6 @@ TEST(PatternLayer, CoversTheBodyAndNothingElse) {
     layer->getComponent<engine::MeshRenderer>()->setMaterial(blank);
     EXPECT_EQ(render(), bare);
   }
-  window.close();
-  SDL_Quit();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/desktop/desktop.hpp"
 #include "app/desktop/frame_report.hpp"
 #include "app/desktop/input_map.hpp"
+#include "app/desktop/offscreen_gl.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
 #include "app/desktop/screenshot.hpp"
@@ -180,14 +181,8 @@ TEST_F(ShowcaseRender, DrawsTextInkInEveryScript) {
 // ---- the shaders build for phones too ----
 
 TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 64, 64);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({64, 64, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   using app::desktop::GlslTarget;
   std::vector<std::string> builds = {""};
   for (int p = 1; p <= 16; ++p) builds.push_back("#define PATTERN " + std::to_string(p) + "\n");
@@ -202,19 +197,11 @@ TEST(DesktopShaders, BuildAsGlslEs300AndDesktop) {
         EXPECT_NE(prog, 0u) << body.name << (target == GlslTarget::Es300 ? " (ES)" : "") << " " << d
                             << err;
       }
-  window.close();
-  SDL_Quit();
 }
 
 TEST(DesktopShaders, ProgramsAreKeptAcrossStartsAndABrokenFileIsBuiltAgain) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 64, 64);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({64, 64, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   const fs::path dir = fs::temp_directory_path() / ("sd_programs_" + std::to_string(getpid()));
@@ -265,21 +252,13 @@ TEST(DesktopShaders, ProgramsAreKeptAcrossStartsAndABrokenFileIsBuiltAgain) {
     EXPECT_NE(app::desktop::compileProgram(GlslTarget::Desktop330, body, err, {}, &cache), 0u);
   }
   fs::remove_all(dir);
-  window.close();
-  SDL_Quit();
 }
 
 // ---- what the renderer leaves out ----
 
 TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 64, 64);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({64, 64, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -318,21 +297,13 @@ TEST(DesktopRenderer, DrawsWhatIsInViewAndSkipsWhatIsNot) {
     // A long box whose centre is outside the view but whose end reaches into it.
     EXPECT_EQ(drawCalls(at({-14, 0, 10}, {20, 1, 1})), empty + 1);
   }
-  window.close();
-  SDL_Quit();
 }
 
 // What a scene shows is made on its first frame, so that nothing is uploaded or built when it
 // first comes into view in the middle of a race, and kept while the scene still shows it.
 TEST(DesktopRenderer, MakesAScenesMeshesAndProgramsOnItsFirstFrameAndKeepsThem) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 64, 64);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({64, 64, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -373,19 +344,11 @@ TEST(DesktopRenderer, MakesAScenesMeshesAndProgramsOnItsFirstFrameAndKeepsThem) 
     frames(900);
     EXPECT_EQ(renderer.meshBuffers(), 1u) << "let go once nothing shows it";
   }
-  window.close();
-  SDL_Quit();
 }
 
 TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 128, 72);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({128, 72, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -453,19 +416,11 @@ TEST(DesktopRenderer, HidesOrHoldsTheViewUnderAFullWindowPanel) {
     cover->cornerRadius = 12;
     EXPECT_EQ(app::desktop::interfaceCover(g.scene(), g.engine.screen()), 0);
   }
-  window.close();
-  SDL_Quit();
 }
 
 TEST(DesktopRenderer, SmallLampsGlowBeyondTheirEdges) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 96, 96);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({96, 96, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -502,19 +457,11 @@ TEST(DesktopRenderer, SmallLampsGlowBeyondTheirEdges) {
     lamp->material().emissive = true;
     EXPECT_GT(ringBrightness(), plain + 2000);
   }
-  window.close();
-  SDL_Quit();
 }
 
 TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 96, 96);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({96, 96, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -554,19 +501,11 @@ TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
     floor->material().setFloat("_Mirror", 0.6f);
     EXPECT_GT(redBelow(), plain + 24 * 16 * 30);
   }
-  window.close();
-  SDL_Quit();
 }
 
 TEST(DesktopRenderer, WhatStandsOnAMirrorIsLitAsWithoutIt) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, 96, 96);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({96, 96, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setShadowMaps(false);
@@ -610,8 +549,6 @@ TEST(DesktopRenderer, WhatStandsOnAMirrorIsLitAsWithoutIt) {
     EXPECT_GT(boxPixels, 400);
     EXPECT_LE(changed, boxPixels / 50) << "the box is lit as it is without the mirror";
   }
-  window.close();
-  SDL_Quit();
 }
 
 // ---- sound ----

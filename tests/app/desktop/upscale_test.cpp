@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/offscreen_gl.hpp"
 #include "app/desktop/particles.hpp"
 #include "app/desktop/renderer.hpp"
 #include "app/desktop/screenshot.hpp"
@@ -32,14 +33,8 @@ double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 TEST(ReducedView, EveryVenueStaysCloseToTheFullSizeFrame) {
-  SDL_SetMainReady();
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  SD_OFFSCREEN_GL(gl, kW, kH);
   std::string err;
-  app::desktop::GlWindow window;
-  if (!window.open({kW, kH, false, true}, err)) {
-    SDL_Quit();
-    GTEST_SKIP() << err;
-  }
   {
     app::desktop::Renderer renderer;
     renderer.setQuality(app::desktop::Quality::Low);
@@ -66,8 +61,6 @@ TEST(ReducedView, EveryVenueStaysCloseToTheFullSizeFrame) {
       EXPECT_GE(db, 27.0) << name;
     }
   }
-  window.close();
-  SDL_Quit();
 }
 
 }  // namespace

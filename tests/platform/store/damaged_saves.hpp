@@ -59,14 +59,18 @@ inline void sql(const fs::path& file, const std::string& statements) {
   if (rc != SQLITE_OK) throw std::runtime_error("damaged_saves: " + why);
 }
 
-inline void makeBase(const fs::path& dir) {
-  engine::PrefStore s;
-  s.open(dir);
-  for (const auto& [k, v] : baseRows()) {
+inline void writeRows(engine::PrefStore& s, const Rows& rows) {
+  for (const auto& [k, v] : rows) {
     if (const auto* i = std::get_if<int32_t>(&v)) s.setInt(k, *i);
     if (const auto* f = std::get_if<float>(&v)) s.setFloat(k, *f);
     if (const auto* str = std::get_if<std::string>(&v)) s.setString(k, *str);
   }
+}
+
+inline void makeBase(const fs::path& dir) {
+  engine::PrefStore s;
+  s.open(dir);
+  writeRows(s, baseRows());
   s.close();  // checkpoints: everything is in prefs.db, no journal left
 }
 
@@ -92,6 +96,28 @@ struct Case {
   std::function<void(Rows&)> expect;  // turns the base rows into those the new save holds
   bool exact = true;                  // false: the new save holds some of them, unchanged
 };
+
+// The files a game killed right after a commit leaves: `write` runs on a store open on `dir`,
+// and the save is taken as it was before the store closed (its rows still in prefs.db-wal).
+template <typename Write>
+void leaveAsKilled(const fs::path& dir, Write write) {
+  const fs::path kept = dir / "kept";
+  {
+    engine::PrefStore s;
+    s.open(dir);
+    write(s);
+    s.flush();
+    fs::create_directories(kept);
+    for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
+      if (fs::exists(dir / n)) fs::copy_file(dir / n, kept / n);
+  }
+  for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
+    fs::remove(dir / n);
+    if (fs::exists(kept / n)) fs::rename(kept / n, dir / n);
+  }
+  fs::remove_all(kept);
+  if (!fs::exists(dir / "prefs.db-wal")) throw std::runtime_error("damaged_saves: no journal");
+}
 
 inline std::vector<Case> cases() {
   auto none = [](Rows& r) { r.clear(); };
@@ -168,23 +194,7 @@ inline std::vector<Case> cases() {
              "CREATE TABLE junk(x); INSERT INTO junk SELECT zeroblob(3000) FROM "
              "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4); DROP TABLE junk;");
          // A game killed after a commit: the row is only in prefs.db-wal.
-         const fs::path dir = f.parent_path(), kept = dir / "kept";
-         {
-           engine::PrefStore s;
-           s.open(dir);
-           s.setInt("Moto5", 1);
-           s.flush();
-           fs::create_directories(kept);
-           for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
-             if (fs::exists(dir / n)) fs::copy_file(dir / n, kept / n);
-         }
-         for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
-           fs::remove(dir / n);
-           if (fs::exists(kept / n)) fs::rename(kept / n, dir / n);
-         }
-         fs::remove_all(kept);
-         if (!fs::exists(dir / "prefs.db-wal"))
-           throw std::runtime_error("damaged_saves: no journal");
+         leaveAsKilled(f.parent_path(), [](engine::PrefStore& s) { s.setInt("Moto5", 1); });
          auto b = readAll(f);
          b[size_t(be32(b, 32) - 1) * pageSize(b) + 7] ^= 0x10;
          writeAll(f, b);
@@ -193,28 +203,9 @@ inline std::vector<Case> cases() {
       {"text over the file of a save never folded, every page still in the journal",
        [](const fs::path& f) {
          // The browser's save: the page is closed, never the store, so nothing is checkpointed.
-         const fs::path dir = f.parent_path(), kept = dir / "kept";
+         const fs::path dir = f.parent_path();
          for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) fs::remove(dir / n);
-         {
-           engine::PrefStore s;
-           s.open(dir);
-           for (const auto& [k, v] : baseRows()) {
-             if (const auto* i = std::get_if<int32_t>(&v)) s.setInt(k, *i);
-             if (const auto* x = std::get_if<float>(&v)) s.setFloat(k, *x);
-             if (const auto* str = std::get_if<std::string>(&v)) s.setString(k, *str);
-           }
-           s.flush();
-           fs::create_directories(kept);
-           for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"})
-             if (fs::exists(dir / n)) fs::copy_file(dir / n, kept / n);
-         }
-         for (const char* n : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) {
-           fs::remove(dir / n);
-           if (fs::exists(kept / n)) fs::rename(kept / n, dir / n);
-         }
-         fs::remove_all(kept);
-         if (!fs::exists(dir / "prefs.db-wal"))
-           throw std::runtime_error("damaged_saves: no journal");
+         leaveAsKilled(dir, [](engine::PrefStore& s) { writeRows(s, baseRows()); });
          std::string text;
          while (text.size() < fs::file_size(f)) text += "this is no database, only some text";
          writeAll(f, text);
