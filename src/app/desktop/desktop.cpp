@@ -240,7 +240,9 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
         throttle = true;
       }
 
-      double dt = shot ? 1.0 / 60.0 : std::min(0.1, msBetween(last, frameStart) / 1000.0);
+      // Pictures and the frame-time report step the game at 1/60 s, so every run of them shows
+      // the same frames.
+      double dt = shot || bench ? 1.0 / 60.0 : std::min(0.1, msBetween(last, frameStart) / 1000.0);
       last = frameStart;
       const Clock::time_point engineStart = Clock::now();
       engine.frame(dt);

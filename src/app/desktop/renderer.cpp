@@ -234,7 +234,8 @@ bool Renderer::need(Optional which) {
       p_->fx = {l.at("uColor"), l.at("uTexel")};
       break;
     case Optional::Particles:
-      p_->pa = {l.at("uViewProj"), l.at("uPixelScale"), l.at("uPuff")};
+      p_->pa = {l.at("uViewProj"), l.at("uPixelScale"), l.at("uPuff"), l.at("uKind"),
+                l.at("uFade")};
       break;
   }
   return true;
@@ -452,14 +453,9 @@ bool Renderer::gather(Frame& f) {
     if (!l->isActiveAndEnabled()) continue;
     if (l->type == engine::Light::Type::Directional) {
       if (!f.sun) f.sun = l;
-    } else if (points_.size() < 4) {
-      points_.push_back(l);
+    } else if (points_.size() < kMaxPointLights && l->range > 0) {
+      points_.push_back({Vec4(l->transform().position(), l->range), l->color * l->intensity});
     }
-  }
-  f.points = static_cast<int>(points_.size());
-  for (size_t i = 0; i < points_.size(); ++i) {
-    f.pointPos[i] = Vec4(points_[i]->transform().position(), points_[i]->range);
-    f.pointColor[i] = points_[i]->color * points_[i]->intensity;
   }
   if (f.sun) {
     f.sunDir = glm::normalize(-f.sun->transform().forward());
@@ -516,6 +512,7 @@ bool Renderer::gather(Frame& f) {
                    half.z * glm::length(Vec3(it.model[2]));
     for (const Vec4& pl : planes)
       if (glm::dot(Vec3(pl), c) + pl.w < -around * glm::length(Vec3(pl))) it.inView = false;
+    if (!points_.empty()) pickLights(it, c, around);
     // A small glowing lamp gets a soft halo round it.
     if (halos && mat.emissive && it.inView && around < 0.6f && it.dist < 80 &&
         glows_.size() < kMaxGlows) {
@@ -544,6 +541,29 @@ bool Renderer::gather(Frame& f) {
     f.mirrorStrength = m;
   }
   return true;
+}
+
+// Each draw is lit by the point lights whose reach touches its bounds, up to four, nearest
+// first: a software renderer pays for every light in every pixel, and most of the view lies
+// far from the few lights a venue has.
+void Renderer::pickLights(Item& it, Vec3 centre, float radius) const {
+  float near[4];
+  it.lightCount = 0;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const Vec4& p = points_[i].pos;
+    const float d = glm::length(Vec3(p) - centre) - radius;
+    if (d >= p.w) continue;
+    int at = it.lightCount;
+    while (at > 0 && near[at - 1] > d) --at;
+    if (at >= 4) continue;
+    for (int k = std::min<int>(it.lightCount, 3); k > at; --k) {
+      near[k] = near[k - 1];
+      it.lights[k] = it.lights[k - 1];
+    }
+    near[at] = d;
+    it.lights[at] = static_cast<uint8_t>(i);
+    it.lightCount = static_cast<uint8_t>(std::min(it.lightCount + 1, 4));
+  }
 }
 
 // The target of the camera's view, its size and viewport, and what the depth of field asks.

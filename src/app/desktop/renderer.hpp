@@ -55,6 +55,9 @@ struct Item {
   float dist;
   float reach;  // distance to the farthest point of its bounds
   bool inView;
+  // The point lights that reach it, nearest first, as indices into the frame's lights.
+  uint8_t lightCount = 0;
+  uint8_t lights[4] = {};
 };
 
 class Renderer {
@@ -109,6 +112,10 @@ class Renderer {
   static constexpr int kFlushEvery = 8;
   static constexpr int kShadowSize = 1024;
   static constexpr size_t kMaxGlows = 96;
+  // Sprites fade out between these sizes, as fractions of the view's height.
+  static constexpr float kSpriteFadeFrom = 0.35f, kSpriteFadeTo = 0.7f;
+  // Point lights a frame considers (each draw takes up to four of them).
+  static constexpr size_t kMaxPointLights = 64;
 
   // Material flags the shaders take, as the renderer reads them from a material.
   struct Finish {
@@ -168,6 +175,7 @@ class Renderer {
   // Binds a mesh program for this frame (shared uniforms once a frame) and draws one item.
   void useMeshProgram(Frame& f, MeshProgram& m);
   void drawItem(Frame& f, const Item& it, bool overlay, int mode = -1);
+  void useLights(MeshProgram& m, const Item& it);
 
   Programs* p_ = nullptr;
   ProgramCache* cache_ = nullptr;
@@ -209,7 +217,12 @@ class Renderer {
   // What a frame draws, kept between frames so their buffers are reused.
   std::vector<Item> opaque_, overlay_, clear_;
   std::vector<ParticleVertex> glows_;  // halos round small lamps, added with the fire
-  std::vector<engine::Light*> points_;
+  struct PointLight {
+    engine::Vec4 pos;  // position and range
+    engine::Vec3 color;
+  };
+  std::vector<PointLight> points_;  // every point light on, this frame
+  void pickLights(Item& it, engine::Vec3 centre, float radius) const;
   int drawCalls_ = 0;
 };
 

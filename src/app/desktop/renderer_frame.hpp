@@ -20,6 +20,7 @@ struct Loc {
 struct Renderer::MeshProgram {
   GLuint prog = 0;
   int64_t framePrepared = -1;  // the stamp of the shared uniforms it holds
+  uint32_t lightsHeld = ~0u;   // the point lights its uniforms hold (Renderer::lightKey)
   GLint model, viewProj, normalMat, lightViewProj, color, gloss, metal, coat, alpha, mode, sunDir,
       sunColor, ambient, skyTop, skyHorizon, ground, fogColor, fogDensity, eye, pointCount,
       pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess, finish, overlay;
@@ -41,7 +42,7 @@ struct Renderer::Programs {
     GLint model, viewProj;
   } d;
   struct {
-    GLint viewProj, pixelScale, puff;
+    GLint viewProj, pixelScale, puff, kind, fade;
   } pa;
   struct {
     GLint color, texel;
@@ -67,9 +68,6 @@ struct Renderer::Frame {
   engine::Vec3 sunDir{0.3f, 0.8f, 0.2f}, sunColor{0};
   // Light from above and below (the sky's top and the ground), swapped in a reflection.
   engine::Vec3 skyTop{0}, ground{0};
-  engine::Vec4 pointPos[4]{};
-  engine::Vec3 pointColor[4]{};
-  int points = 0;
   // A mirroring floor (floats["_Mirror"] > 0): the nearest one in view, its height and strength.
   const Item* mirror = nullptr;
   float mirrorY = 0, mirrorStrength = 0;

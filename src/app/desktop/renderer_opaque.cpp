@@ -33,13 +33,28 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
   glUniform3fv(m.fogColor, 1, glm::value_ptr(rs.fogColor));
   glUniform1f(m.fogDensity, rs.fogDensity);
   glUniform3fv(m.eye, 1, glm::value_ptr(f.eye));
-  glUniform1i(m.pointCount, f.points);
-  glUniform4fv(m.pointPos, 4, glm::value_ptr(f.pointPos[0]));
-  glUniform3fv(m.pointColor, 4, glm::value_ptr(f.pointColor[0]));
+  m.lightsHeld = ~0u;
   glUniform1i(m.shadow, 0);
   glUniform1f(m.shadowTexel, f.shadows ? 1.0f / kShadowSize : 0.0f);
   glUniform3fv(m.viewDir, 1, glm::value_ptr(f.viewDir));
   glUniform3fv(m.focus, 1, glm::value_ptr(f.focusUniform));
+}
+
+void Renderer::useLights(MeshProgram& m, const Item& it) {
+  uint32_t key = it.lightCount;
+  for (int i = 0; i < it.lightCount; ++i) key |= static_cast<uint32_t>(it.lights[i] + 1) << (3 + 7 * i);
+  if (m.lightsHeld == key) return;
+  m.lightsHeld = key;
+  glUniform1i(m.pointCount, it.lightCount);
+  if (it.lightCount == 0) return;
+  engine::Vec4 pos[4];
+  Vec3 col[4];
+  for (int i = 0; i < it.lightCount; ++i) {
+    pos[i] = points_[it.lights[i]].pos;
+    col[i] = points_[it.lights[i]].color;
+  }
+  glUniform4fv(m.pointPos, it.lightCount, glm::value_ptr(pos[0]));
+  glUniform3fv(m.pointColor, it.lightCount, glm::value_ptr(col[0]));
 }
 
 Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat) {
@@ -57,6 +72,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glm::mat3 nm = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(n3)) : n3;
   // Meshes wind their front faces clockwise; a mirroring transform turns them round.
   glFrontFace(det < 0 ? GL_CCW : GL_CW);
+  useLights(m, it);
   glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.model));
   glUniformMatrix3fv(m.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
   glUniform4fv(m.color, 1, glm::value_ptr(mat.color));

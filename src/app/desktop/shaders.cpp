@@ -476,38 +476,43 @@ void main() {
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aShape;  // size in metres, kind (0 smoke, 1 fire, 2 spark, 3 halo), spin
+layout(location = 2) in vec3 aShape;  // size in metres, kind (drawn by uKind), spin
 uniform mat4 uViewProj;
 uniform float uPixelScale;
+uniform vec2 uFade;  // sprite sizes in pixels: fading from the first, gone at the second
 out vec4 vColor;
-flat out float vKind;
 flat out vec2 vTurn;
 void main() {
   vec4 c = uViewProj * vec4(aPos, 1.0);
-  gl_Position = c;
-  gl_PointSize = clamp(aShape.x * uPixelScale / max(c.w, 0.05), 1.0, 255.0);
-  vColor = aColor;
-  vKind = aShape.y;
+  float px = aShape.x * uPixelScale / max(c.w, 0.05);
+  // A sprite passing close to the camera fades out as it grows over much of the view: it
+  // would hide the race and blend a screenful of pixels. One that has gone is not drawn.
+  float keep = 1.0 - smoothstep(uFade.x, uFade.y, px);
+  gl_Position = keep > 0.0 ? c : vec4(0.0, 0.0, 2.0, 1.0);
+  gl_PointSize = clamp(px, 1.0, uFade.y);
+  vColor = vec4(aColor.rgb, aColor.a * keep);
   vTurn = vec2(cos(aShape.z), sin(aShape.z));
 }
 )";
 
 const char* kParticleFs = R"(
 in vec4 vColor;
-flat in float vKind;
 flat in vec2 vTurn;
 uniform sampler2D uPuff;
+// What the draw's sprites are: 0 smoke, 1 fire, 2 sparks, 3 halos. One kind a draw, so a
+// software renderer runs only its branch.
+uniform int uKind;
 out vec4 fragColor;
 void main() {
   vec2 d = gl_PointCoord * 2.0 - 1.0;
   float r = dot(d, d);
-  if (vKind > 2.5) {
+  if (uKind == 3) {
     // A lamp's halo: a smooth falloff, brightest at the lamp.
     float a = max(1.0 - sqrt(r), 0.0);
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
     return;
   }
-  if (vKind > 1.5) {
+  if (uKind == 2) {
     // A spark: a small hard point of light.
     float a = max(1.0 - r, 0.0);
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
@@ -516,7 +521,7 @@ void main() {
   vec2 q = vec2(d.x * vTurn.x - d.y * vTurn.y, d.x * vTurn.y + d.y * vTurn.x);
   float puff = texture(uPuff, q * 0.5 + 0.5).r;
   vec3 rgb = vColor.rgb;
-  if (vKind > 0.5) {
+  if (uKind == 1) {
     // Fire burns white-hot at the heart of each puff.
     float core = max(1.0 - r * 2.2, 0.0);
     rgb = mix(rgb, vec3(1.0, 0.96, 0.85), core * core * vColor.a);
