@@ -207,8 +207,6 @@ void ParticleSimulator::buildVertices(Vec3 eye) {
       (p.additive ? additive_ : blended_)
           .push_back({p.pos.x, p.pos.y, p.pos.z, c.x, c.y, c.z, c.w, s, p.kind, p.spin});
     }
-  std::stable_partition(additive_.begin(), additive_.end(),
-                        [](const ParticleVertex& v) { return v.kind < 1.5f; });
   std::sort(blended_.begin(), blended_.end(),
             [&](const ParticleVertex& a, const ParticleVertex& b) {
               Vec3 da = Vec3(a.x, a.y, a.z) - eye, db = Vec3(b.x, b.y, b.z) - eye;

@@ -32,8 +32,7 @@ class ParticleSimulator {
   // Drops every particle (a new scene).
   void clear() { emitters_.clear(); }
 
-  // This frame's particles: glowing ones (added; fire before sparks) and smoke (blended, back
-  // to front from `eye`).
+  // This frame's particles: glowing ones (added) and smoke (blended, back to front from `eye`).
   void buildVertices(engine::Vec3 eye);
   const std::vector<ParticleVertex>& additive() const { return additive_; }
   const std::vector<ParticleVertex>& blended() const { return blended_; }

@@ -234,8 +234,7 @@ bool Renderer::need(Optional which) {
       p_->fx = {l.at("uColor"), l.at("uTexel")};
       break;
     case Optional::Particles:
-      p_->pa = {l.at("uViewProj"), l.at("uPixelScale"), l.at("uPuff"), l.at("uKind"),
-                l.at("uFade")};
+      p_->pa = {l.at("uViewProj"), l.at("uPixelScale"), l.at("uPuff"), l.at("uFade")};
       break;
   }
   return true;
@@ -249,7 +248,8 @@ Renderer::MeshProgram& Renderer::meshProgram(int pattern) {
   auto* mp = new MeshProgram();
   meshPrograms_[key] = mp;
   std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
-                        (shadows ? "1" : "0") + "\n";
+                        (shadows ? "1" : "0") + "\n#define POINT_LIGHTS " +
+                        std::to_string(kLightsPerDraw) + "\n";
   mp->prog = compileProgram(kBuildGlsl, shaderBody("mesh"), error_, defines, cache_);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
@@ -453,8 +453,20 @@ bool Renderer::gather(Frame& f) {
     if (!l->isActiveAndEnabled()) continue;
     if (l->type == engine::Light::Type::Directional) {
       if (!f.sun) f.sun = l;
-    } else if (points_.size() < kMaxPointLights && l->range > 0) {
-      points_.push_back({Vec4(l->transform().position(), l->range), l->color * l->intensity});
+    } else if (l->range > 0) {
+      // Lamps close together light as one (the start tree's rows, say): each draw takes
+      // only a few lights.
+      const Vec3 at = l->transform().position();
+      const Vec3 colour = l->color * l->intensity;
+      auto same = std::find_if(points_.begin(), points_.end(), [&](const PointLight& p) {
+        return glm::length(Vec3(p.pos) - at) < kLightsMerge;
+      });
+      if (same != points_.end()) {
+        same->color += colour;
+        same->pos.w = std::max(same->pos.w, l->range);
+      } else if (points_.size() < kMaxPointLights) {
+        points_.push_back({Vec4(at, l->range), colour});
+      }
     }
   }
   if (f.sun) {
@@ -512,7 +524,11 @@ bool Renderer::gather(Frame& f) {
                    half.z * glm::length(Vec3(it.model[2]));
     for (const Vec4& pl : planes)
       if (glm::dot(Vec3(pl), c) + pl.w < -around * glm::length(Vec3(pl))) it.inView = false;
-    if (!points_.empty()) pickLights(it, c, around);
+    if (!points_.empty()) {
+      const glm::mat3 m3(it.model);
+      pickLights(it, c,
+                 glm::abs(m3[0]) * half.x + glm::abs(m3[1]) * half.y + glm::abs(m3[2]) * half.z);
+    }
     // A small glowing lamp gets a soft halo round it.
     if (halos && mat.emissive && it.inView && around < 0.6f && it.dist < 80 &&
         glows_.size() < kMaxGlows) {
@@ -543,26 +559,26 @@ bool Renderer::gather(Frame& f) {
   return true;
 }
 
-// Each draw is lit by the point lights whose reach touches its bounds, up to four, nearest
-// first: a software renderer pays for every light in every pixel, and most of the view lies
-// far from the few lights a venue has.
-void Renderer::pickLights(Item& it, Vec3 centre, float radius) const {
-  float near[4];
+// Each draw is lit by the point lights whose reach touches the box round it in the world, the
+// nearest first, as many as a draw takes.
+void Renderer::pickLights(Item& it, Vec3 centre, Vec3 reach) const {
+  float near[kLightsPerDraw];
   it.lightCount = 0;
   for (size_t i = 0; i < points_.size(); ++i) {
     const Vec4& p = points_[i].pos;
-    const float d = glm::length(Vec3(p) - centre) - radius;
+    // From the light to the nearest point of the box.
+    const float d = glm::length(glm::max(glm::abs(Vec3(p) - centre) - reach, Vec3(0)));
     if (d >= p.w) continue;
     int at = it.lightCount;
     while (at > 0 && near[at - 1] > d) --at;
-    if (at >= 4) continue;
-    for (int k = std::min<int>(it.lightCount, 3); k > at; --k) {
+    if (at >= kLightsPerDraw) continue;
+    for (int k = std::min(static_cast<int>(it.lightCount), kLightsPerDraw - 1); k > at; --k) {
       near[k] = near[k - 1];
       it.lights[k] = it.lights[k - 1];
     }
     near[at] = d;
     it.lights[at] = static_cast<uint8_t>(i);
-    it.lightCount = static_cast<uint8_t>(std::min(it.lightCount + 1, 4));
+    it.lightCount = static_cast<uint8_t>(std::min(it.lightCount + 1, kLightsPerDraw));
   }
 }
 

@@ -48,6 +48,9 @@ struct QualitySettings {
 QualitySettings settingsFor(Quality q, int maxSamples);
 
 // One mesh renderer as a frame sees it.
+// Point lights a draw is lit by at most.
+inline constexpr int kLightsPerDraw = 3;
+
 struct Item {
   engine::MeshRenderer* r;
   engine::Mat4 model;
@@ -57,7 +60,7 @@ struct Item {
   bool inView;
   // The point lights that reach it, nearest first, as indices into the frame's lights.
   uint8_t lightCount = 0;
-  uint8_t lights[4] = {};
+  uint8_t lights[kLightsPerDraw] = {};
 };
 
 class Renderer {
@@ -113,9 +116,11 @@ class Renderer {
   static constexpr int kShadowSize = 1024;
   static constexpr size_t kMaxGlows = 96;
   // Sprites fade out between these sizes, as fractions of the view's height.
-  static constexpr float kSpriteFadeFrom = 0.35f, kSpriteFadeTo = 0.7f;
-  // Point lights a frame considers (each draw takes up to four of them).
+  static constexpr float kSpriteFadeFrom = 0.25f, kSpriteFadeTo = 0.5f;
+  // Point lights a frame considers, lights nearer each other than kLightsMerge metres as one;
+  // each draw takes the nearest kLightsPerDraw of those that reach it.
   static constexpr size_t kMaxPointLights = 64;
+  static constexpr float kLightsMerge = 2.5f;
 
   // Material flags the shaders take, as the renderer reads them from a material.
   struct Finish {
@@ -222,7 +227,7 @@ class Renderer {
     engine::Vec3 color;
   };
   std::vector<PointLight> points_;  // every point light on, this frame
-  void pickLights(Item& it, engine::Vec3 centre, float radius) const;
+  void pickLights(Item& it, engine::Vec3 centre, engine::Vec3 reach) const;
   int drawCalls_ = 0;
 };
 

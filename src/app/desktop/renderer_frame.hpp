@@ -42,7 +42,7 @@ struct Renderer::Programs {
     GLint model, viewProj;
   } d;
   struct {
-    GLint viewProj, pixelScale, puff, kind, fade;
+    GLint viewProj, pixelScale, puff, fade;
   } pa;
   struct {
     GLint color, texel;

@@ -41,17 +41,20 @@ void Renderer::useMeshProgram(Frame& f, MeshProgram& m) {
 }
 
 void Renderer::useLights(MeshProgram& m, const Item& it) {
+  // Which lights the program's uniforms hold: the count and each index, seven bits apiece.
   uint32_t key = it.lightCount;
-  for (int i = 0; i < it.lightCount; ++i) key |= static_cast<uint32_t>(it.lights[i] + 1) << (3 + 7 * i);
+  for (int i = 0; i < it.lightCount; ++i)
+    key |= static_cast<uint32_t>(it.lights[i] + 1) << (3 + 7 * i);
   if (m.lightsHeld == key) return;
   m.lightsHeld = key;
   glUniform1i(m.pointCount, it.lightCount);
   if (it.lightCount == 0) return;
-  engine::Vec4 pos[4];
-  Vec3 col[4];
+  engine::Vec4 pos[kLightsPerDraw];
+  Vec3 col[kLightsPerDraw];
   for (int i = 0; i < it.lightCount; ++i) {
-    pos[i] = points_[it.lights[i]].pos;
-    col[i] = points_[it.lights[i]].color;
+    const PointLight& p = points_[it.lights[i]];
+    pos[i] = engine::Vec4(Vec3(p.pos), 1.0f / p.pos.w);  // the shader takes 1 / range
+    col[i] = p.color;
   }
   glUniform4fv(m.pointPos, it.lightCount, glm::value_ptr(pos[0]));
   glUniform3fv(m.pointColor, it.lightCount, glm::value_ptr(col[0]));

@@ -1,6 +1,5 @@
 // Particles as camera-facing sprites of a soft, lumpy puff: smoke blended back to front, then
 // fire, nitrous and sparks added on top.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
@@ -78,29 +77,16 @@ void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   glBindTexture(GL_TEXTURE_2D, puffTex_);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-  // Smoke blended back to front, then the glowing kinds added (in any order), one draw per
-  // kind: the glowing particles come ordered by kind.
-  const auto& additive = particles.additive();
-  const auto sparks = std::partition_point(additive.begin(), additive.end(),
-                                           [](const ParticleVertex& v) { return v.kind < 1.5f; });
-  const size_t fire = static_cast<size_t>(sparks - additive.begin());
-  struct Draw {
-    const ParticleVertex* first;
-    size_t count;
-    int kind;
-  };
-  const Draw draws[4] = {{particles.blended().data(), particles.blended().size(), 0},
-                         {additive.data(), fire, 1},
-                         {additive.data() + fire, additive.size() - fire, 2},
-                         {glows_.data(), glows_.size(), 3}};
-  for (const Draw& d : draws) {
-    if (d.count == 0) continue;
-    glBlendFuncSeparate(GL_SRC_ALPHA, d.kind == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ZERO,
-                        GL_ONE);
-    glUniform1i(p_->pa.kind, d.kind);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.count * sizeof(ParticleVertex)),
-                 d.first, GL_STREAM_DRAW);
-    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(d.count));
+  for (int pass = 0; pass < 3; ++pass) {
+    const auto& verts = pass == 0 ? particles.blended() : pass == 1 ? particles.additive() : glows_;
+    if (verts.empty()) continue;
+    if (pass == 0)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)),
+                 verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(verts.size()));
     ++drawCalls_;
   }
   glDepthMask(GL_TRUE);

@@ -81,8 +81,14 @@ uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec3 uEye;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
+// The point lights that reach the draw, nearest first: position and 1 / range, and colour.
+// A software renderer runs every branch of a shader for every pixel, so the loop costs all
+// POINT_LIGHTS of them whatever the count: the builds keep it short.
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 3
+#endif
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
 uniform float uShadowTexel;
 uniform vec3 uFocus;  // focal distance, focal size, and blur per metre out of focus
 // The finish: 0 dull and non-metallic (ground, asphalt: no highlights or reflections), 1 glossy
@@ -90,7 +96,7 @@ uniform vec3 uFocus;  // focal distance, focal size, and blur per metre out of f
 // program costs a software renderer over a megabyte, and the branches are the same for a whole
 // draw.
 uniform int uFinish;
-uniform int uPointCount;  // point lights near the view, up to four
+uniform int uPointCount;
 // A pattern layer over a body's paint (1): the pattern in the material's colour, blended by
 // its coverage.
 uniform int uOverlay;
@@ -322,12 +328,13 @@ void main() {
     // (A mirroring floor, mode 3, keeps its strength at every angle.)
     if (uAlpha < 0.999 && uMode != 3) alpha = mix(alpha, 1.0, fres * uGloss);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
       if (i >= uPointCount) break;
       vec3 l = uPointPos[i].xyz - vWorld;
-      float d = length(l);
-      float att = clamp(1.0 - d / max(uPointPos[i].w, 0.001), 0.0, 1.0);
-      col += diffuse * uPointColor[i] * max(dot(n, l / max(d, 0.0001)), 0.0) * att * att;
+      float d2 = max(dot(l, l), 1e-8);
+      float inv = inversesqrt(d2);
+      float att = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
+      col += diffuse * uPointColor[i] * (max(dot(n, l), 0.0) * inv * att * att);
     }
   }
   float fog = exp(-uFogDensity * length(uEye - vWorld));
@@ -476,11 +483,12 @@ void main() {
 const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aShape;  // size in metres, kind (drawn by uKind), spin
+layout(location = 2) in vec3 aShape;  // size in metres, kind (0 smoke, 1 fire, 2 spark, 3 halo), spin
 uniform mat4 uViewProj;
 uniform float uPixelScale;
 uniform vec2 uFade;  // sprite sizes in pixels: fading from the first, gone at the second
 out vec4 vColor;
+flat out float vKind;
 flat out vec2 vTurn;
 void main() {
   vec4 c = uViewProj * vec4(aPos, 1.0);
@@ -488,31 +496,30 @@ void main() {
   // A sprite passing close to the camera fades out as it grows over much of the view: it
   // would hide the race and blend a screenful of pixels. One that has gone is not drawn.
   float keep = 1.0 - smoothstep(uFade.x, uFade.y, px);
-  gl_Position = keep > 0.0 ? c : vec4(0.0, 0.0, 2.0, 1.0);
+  gl_Position = keep > 0.02 ? c : vec4(0.0, 0.0, 2.0, 1.0);
   gl_PointSize = clamp(px, 1.0, uFade.y);
   vColor = vec4(aColor.rgb, aColor.a * keep);
+  vKind = aShape.y;
   vTurn = vec2(cos(aShape.z), sin(aShape.z));
 }
 )";
 
 const char* kParticleFs = R"(
 in vec4 vColor;
+flat in float vKind;
 flat in vec2 vTurn;
 uniform sampler2D uPuff;
-// What the draw's sprites are: 0 smoke, 1 fire, 2 sparks, 3 halos. One kind a draw, so a
-// software renderer runs only its branch.
-uniform int uKind;
 out vec4 fragColor;
 void main() {
   vec2 d = gl_PointCoord * 2.0 - 1.0;
   float r = dot(d, d);
-  if (uKind == 3) {
+  if (vKind > 2.5) {
     // A lamp's halo: a smooth falloff, brightest at the lamp.
     float a = max(1.0 - sqrt(r), 0.0);
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
     return;
   }
-  if (uKind == 2) {
+  if (vKind > 1.5) {
     // A spark: a small hard point of light.
     float a = max(1.0 - r, 0.0);
     fragColor = vec4(vColor.rgb, vColor.a * a * a);
@@ -521,7 +528,7 @@ void main() {
   vec2 q = vec2(d.x * vTurn.x - d.y * vTurn.y, d.x * vTurn.y + d.y * vTurn.x);
   float puff = texture(uPuff, q * 0.5 + 0.5).r;
   vec3 rgb = vColor.rgb;
-  if (uKind == 1) {
+  if (vKind > 0.5) {
     // Fire burns white-hot at the heart of each puff.
     float core = max(1.0 - r * 2.2, 0.0);
     rgb = mix(rgb, vec3(1.0, 0.96, 0.85), core * core * vColor.a);
