@@ -148,9 +148,9 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
     const uint32_t mid = b.vertex(centre[r], n, {r == 0 ? 0.0f : 1.0f, 0.5f});
     std::vector<uint32_t> ids;
     for (size_t c = 0; c < np; ++c)
-      ids.push_back(b.vertex(rings[r][c], n,
-                             {r == 0 ? 0.0f : 1.0f,
-                              opt.v.size() == np ? opt.v[c] : static_cast<float>(c) / np}));
+      ids.push_back(b.vertex(
+          rings[r][c], n,
+          {r == 0 ? 0.0f : 1.0f, opt.v.size() == np ? opt.v[c] : static_cast<float>(c) / np}));
     for (size_t c = 0; c < np; ++c) {
       if (!opt.closed && c + 1 == np) break;
       b.triangle(mid, ids[c], ids[(c + 1) % np], n);

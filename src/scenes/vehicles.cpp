@@ -305,8 +305,8 @@ void greenhouse(const Body& b, Builder* out) {
       const Vec3 a(side * (lo.x + 0.008f), lo.y, b.z(t)), c(side * (hi.x + 0.008f), hi.y, b.z(t));
       const Vec3 d = c - a;
       const float ang = std::atan2(-d.x, d.y) * 180 / kPi;
-      out[Paint].append(mesh::roundedBox({0.03f, glm::length(d), 0.09f}, 6, b.lod.box(8)), (a + c) * 0.5f,
-                        engine::angleAxis(ang, {0, 0, 1}));
+      out[Paint].append(mesh::roundedBox({0.03f, glm::length(d), 0.09f}, 6, b.lod.box(8)),
+                        (a + c) * 0.5f, engine::angleAxis(ang, {0, 0, 1}));
     }
 }
 
@@ -339,9 +339,9 @@ void lamps(const Body& b, Builder* out) {
   if (s.kind == "tricycle") {
     // One lamp in the middle of the cowl, over the front wheel, and a mudguard on the wheel.
     const float t = 0.93f, y = b.top(t) - 0.12f, z = b.z(t) + 0.06f;
-    out[Chrome].append(
-        mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, b.lod.curve(16)), {0, y, z},
-        faceForward());
+    out[Chrome].append(mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}},
+                                   b.lod.curve(16)),
+                       {0, y, z}, faceForward());
     out[HeadLamp].append(disc(0.1f, 0.03f, b.lod), {0, y, z + 0.02f}, faceForward());
     if (!b.wheels.empty()) {
       const WheelSpot& w = b.wheels.front();
@@ -360,12 +360,14 @@ void lamps(const Body& b, Builder* out) {
     const float z = s.length / 2 - 0.18f;
     for (float side : {-1.0f, 1.0f}) {
       out[Chrome].append(
-          mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, b.lod.curve(16)),
+          mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}},
+                      b.lod.curve(16)),
           {side * x, y, z}, faceForward());
       out[HeadLamp].append(disc(0.1f, 0.03f, b.lod), {side * x, y, z + 0.02f}, faceForward());
       if (s.kind != "tricycle")
-        out[Trim].append(mesh::tube(
-            {{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}}, 0.018f, b.lod.curve(6)));
+        out[Trim].append(
+            mesh::tube({{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}},
+                       0.018f, b.lod.curve(6)));
     }
   } else {
     const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.35f : 0.62f);
@@ -374,14 +376,16 @@ void lamps(const Body& b, Builder* out) {
       if (s.lamps == "square") {
         out[Chrome].append(mesh::roundedBox({0.26f, 0.17f, 0.06f}, 8, b.lod.box(8)),
                            {side * x, y, zf - 0.02f});
-        out[HeadLamp].append(mesh::roundedBox({0.22f, 0.13f, 0.06f}, 8, b.lod.box(8)), {side * x, y, zf});
+        out[HeadLamp].append(mesh::roundedBox({0.22f, 0.13f, 0.06f}, 8, b.lod.box(8)),
+                             {side * x, y, zf});
       } else if (s.lamps == "slim") {
         out[HeadLamp].append(mesh::roundedBox({0.34f, 0.08f, 0.1f}, 5, b.lod.box(8)),
                              {side * (x + 0.03f), y, zf - 0.03f},
                              engine::angleAxis(side * 12, {0, 1, 0}));
       } else {
         out[Chrome].append(
-            mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, b.lod.curve(16)),
+            mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}},
+                        b.lod.curve(16)),
             {side * x, y, zf - 0.02f}, faceForward());
         out[HeadLamp].append(disc(0.085f, 0.035f, b.lod), {side * x, y, zf}, faceForward());
       }
@@ -395,10 +399,12 @@ void lamps(const Body& b, Builder* out) {
   const float x = b.half(tr) * 0.72f;
   for (float side : {-1.0f, 1.0f}) {
     if (old)
-      out[TailLamp].append(disc(0.05f, 0.03f, b.lod), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
+      out[TailLamp].append(disc(0.05f, 0.03f, b.lod), {side * x, y, zr},
+                           engine::angleAxis(90, {0, 1, 0}));
     else if (s.lamps == "round") {
       out[Chrome].append(
-          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, b.lod.curve(16)),
+          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}},
+                      b.lod.curve(16)),
           {side * x, y, zr + 0.02f}, engine::angleAxis(90, {0, 1, 0}));
       out[TailLamp].append(disc(0.085f, 0.03f, b.lod), {side * x, y, zr},
                            engine::angleAxis(90, {0, 1, 0}));
@@ -406,7 +412,8 @@ void lamps(const Body& b, Builder* out) {
       out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, b.lod.box(8)),
                            {side * (x - 0.02f), y, zr}, engine::angleAxis(-side * 10, {0, 1, 0}));
     } else {
-      out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, b.lod.box(8)), {side * x, y, zr});
+      out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, b.lod.box(8)),
+                           {side * x, y, zr});
     }
   }
 }
@@ -435,7 +442,8 @@ void grille(const Body& b, Builder* out) {
   const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.2f : 0.45f);
   const float z = s.length / 2 + 0.005f;
   if (s.has("chromeGrille") || s.has("wideGrille"))
-    out[Chrome].append(mesh::roundedBox({w + 0.05f, h + 0.05f, 0.05f}, 8, b.lod.box(8)), {0, y, z - 0.01f});
+    out[Chrome].append(mesh::roundedBox({w + 0.05f, h + 0.05f, 0.05f}, 8, b.lod.box(8)),
+                       {0, y, z - 0.01f});
   out[Trim].append(mesh::roundedBox({w, h, 0.05f}, 8, b.lod.box(8)), {0, y, z});
   // Slats.
   for (int i = 1; i <= 3; ++i)
@@ -479,7 +487,8 @@ void plates(const Body& b, Builder* out) {
     if (s.has("fenders") || s.kind == "tricycle") y = s.sill + 0.12f;
     if (end > 0 && (s.has("fenders") || s.kind == "hotrod" || s.kind == "racer")) continue;
     const float z = end * (s.length / 2 + 0.012f);
-    out[Trim].append(mesh::roundedBox({0.5f, 0.13f, 0.02f}, 8, b.lod.box(8)), {0, y, z - end * 0.01f});
+    out[Trim].append(mesh::roundedBox({0.5f, 0.13f, 0.02f}, 8, b.lod.box(8)),
+                     {0, y, z - end * 0.01f});
     out[RoofWhite].append(mesh::roundedBox({0.46f, 0.1f, 0.02f}, 8, b.lod.box(8)), {0, y, z});
   }
 }
@@ -493,8 +502,10 @@ void exhausts(const Body& b, Builder* out) {
                     s.kind == "rally" || (s.kind == "hatch" && s.has("wideArches"));
   for (float side : twin ? std::vector<float>{-1, 1} : std::vector<float>{1}) {
     const float x = side * b.half(0.02f) * 0.55f;
-    out[Chrome].append(mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, b.lod.curve(12)));
-    out[Trim].append(disc(0.034f, 0.005f, b.lod), {x, y, zr - 0.065f}, engine::angleAxis(90, {0, 1, 0}));
+    out[Chrome].append(
+        mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, b.lod.curve(12)));
+    out[Trim].append(disc(0.034f, 0.005f, b.lod), {x, y, zr - 0.065f},
+                     engine::angleAxis(90, {0, 1, 0}));
   }
 }
 
@@ -506,8 +517,9 @@ void mirrors(const Body& b, Builder* out) {
   for (float side : {-1.0f, 1.0f}) {
     out[Paint].append(mesh::roundedBox({0.14f, 0.09f, 0.06f}, 4, b.lod.box(8)),
                       {side * (p.x + 0.09f), p.y + 0.02f, b.z(t)});
-    out[Trim].append(mesh::tube(
-        {{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f, b.lod.curve(6)));
+    out[Trim].append(
+        mesh::tube({{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f,
+                   b.lod.curve(6)));
   }
 }
 
@@ -593,10 +605,11 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t = s.screen, y0 = b.top(t) - 0.02f, y1 = s.height;
     const float hw = b.half(t) * 0.86f;
     const float z = b.z(t);
-    out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, b.lod.box(8)), {0, (y0 + y1) * 0.5f, z},
-                       engine::angleAxis(-8, {1, 0, 0}));
-    out[Chrome].append(mesh::tube(
-        {{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f, b.lod.curve(8)));
+    out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, b.lod.box(8)),
+                       {0, (y0 + y1) * 0.5f, z}, engine::angleAxis(-8, {1, 0, 0}));
+    out[Chrome].append(
+        mesh::tube({{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f,
+                   b.lod.curve(8)));
   }
   if (s.cockpit.y > s.cockpit.x) {
     // An open cockpit: a dark well with a seat back and a steering wheel.
@@ -624,13 +637,14 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t0 = s.roof.front().x, t1 = s.roof.back().x;
     const float y = s.height - 0.05f;
     const float hw = b.half((t0 + t1) * 0.5f) * 0.98f;
-    out[Canvas].append(mesh::roundedBox({hw * 2 + 0.1f, 0.1f, (t1 - t0) * s.length + 0.1f}, 10, b.lod.box(16)),
-                       {0, y, b.z((t0 + t1) * 0.5f)});
+    out[Canvas].append(
+        mesh::roundedBox({hw * 2 + 0.1f, 0.1f, (t1 - t0) * s.length + 0.1f}, 10, b.lod.box(16)),
+        {0, y, b.z((t0 + t1) * 0.5f)});
     for (float t : {t0 + 0.02f, t1 - 0.01f})
       for (float side : {-1.0f, 1.0f}) {
         const float x = std::min(hw * 0.95f, b.half(t) * 0.95f);
-        out[Trim].append(
-            mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}}, 0.02f, b.lod.curve(6)));
+        out[Trim].append(mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}},
+                                    0.02f, b.lod.curve(6)));
       }
   }
   if (s.has("spareWheel") && !b.wheels.empty()) {
@@ -639,7 +653,8 @@ void oldCarParts(const Body& b, Builder* out) {
     out[Trim].append(mesh::lathe({{-w.width * 0.5f, w.radius * 0.7f},
                                   {-w.width * 0.5f, w.radius},
                                   {w.width * 0.5f, w.radius},
-                                  {w.width * 0.5f, w.radius * 0.7f}}, b.lod.coarse ? 12 : 18, true),
+                                  {w.width * 0.5f, w.radius * 0.7f}},
+                                 b.lod.coarse ? 12 : 18, true),
                      {0, s.sill + w.radius * 0.9f, z}, engine::angleAxis(90, {0, 1, 0}));
   }
   if (s.has("sideExhausts")) {
@@ -652,8 +667,8 @@ void oldCarParts(const Body& b, Builder* out) {
                                      {x - 0.02f, y, b.z(t) - 0.25f}},
                                     0.028f, b.lod.curve(8)));
     }
-    out[Chrome].append(
-        mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, b.lod.curve(10)));
+    out[Chrome].append(mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}},
+                                  0.05f, b.lod.curve(10)));
   }
   if (s.has("engineOut")) {
     // The engine in the open: block, chrome air intake and headers.
@@ -662,7 +677,8 @@ void oldCarParts(const Body& b, Builder* out) {
     const float len = s.kind == "dragster" ? 0.9f : 0.75f;
     const float z = b.z(t);
     out[Metal].append(mesh::roundedBox({0.5f, 0.32f, len}, 6, b.lod.box(12)), {0, y + 0.1f, z});
-    out[Chrome].append(mesh::roundedBox({0.42f, 0.12f, len * 0.8f}, 6, b.lod.box(12)), {0, y + 0.32f, z});
+    out[Chrome].append(mesh::roundedBox({0.42f, 0.12f, len * 0.8f}, 6, b.lod.box(12)),
+                       {0, y + 0.32f, z});
     const float scoopH = s.kind == "dragster" ? 0.28f : 0.16f;
     out[Chrome].append(mesh::roundedBox({0.26f, scoopH, 0.34f}, 5, b.lod.box(10)),
                        {0, y + 0.38f + scoopH * 0.5f, z + 0.05f});
@@ -688,8 +704,8 @@ void sportParts(const Body& b, Builder* out) {
     const float tm = (t0 + t1) * 0.5f;
     const float len = (t1 - t0) * s.length;
     const float y = b.top(tm);
-    out[Paint].append(mesh::roundedBox({b.half(tm) * 0.7f, 0.12f, len}, 4, b.lod.box(12)), {0, y, b.z(tm)},
-                      engine::angleAxis(-2, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({b.half(tm) * 0.7f, 0.12f, len}, 4, b.lod.box(12)),
+                      {0, y, b.z(tm)}, engine::angleAxis(-2, {1, 0, 0}));
     if (s.has("bonnetScoop"))
       out[Trim].append(mesh::roundedBox({b.half(tm) * 0.5f, 0.05f, 0.04f}, 8, b.lod.box(8)),
                        {0, y + 0.03f, b.z(tm) + len * 0.5f});
@@ -719,8 +735,9 @@ void sportParts(const Body& b, Builder* out) {
       out[Paint].append(mesh::extrude({{-c, -0.16f}, {c, -0.1f}, {c, 0.1f}, {-c, 0.16f}}, 0.03f),
                         {side * w * 0.5f, y - 0.04f, z}, engine::angleAxis(90, {0, 1, 0}));
       const float base = s.kind == "dragster" ? 0.6f : b.top(std::clamp(b.t(z), 0.0f, 1.0f));
-      out[Trim].append(mesh::tube(
-          {{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, b.lod.curve(6)));
+      out[Trim].append(
+          mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f,
+                     b.lod.curve(6)));
     }
   }
   if (s.has("chromeTrim")) {
@@ -753,9 +770,10 @@ void sportParts(const Body& b, Builder* out) {
   }
   if (s.has("frontWing")) {
     const float z = s.length / 2 - 0.3f;
-    out[Paint].append(mesh::roundedBox({s.width * 0.92f, 0.04f, 0.45f}, 6, b.lod.box(10)), {0, 0.12f, z});
-    out[Trim].append(mesh::roundedBox({s.width * 0.88f, 0.03f, 0.18f}, 6, b.lod.box(10)), {0, 0.2f, z - 0.12f},
-                     engine::angleAxis(-12, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({s.width * 0.92f, 0.04f, 0.45f}, 6, b.lod.box(10)),
+                      {0, 0.12f, z});
+    out[Trim].append(mesh::roundedBox({s.width * 0.88f, 0.03f, 0.18f}, 6, b.lod.box(10)),
+                     {0, 0.2f, z - 0.12f}, engine::angleAxis(-12, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f})
       out[Paint].append(mesh::roundedBox({0.03f, 0.2f, 0.55f}, 8, b.lod.box(8)),
                         {side * s.width * 0.46f, 0.18f, z});
@@ -806,17 +824,18 @@ void sportParts(const Body& b, Builder* out) {
     for (float side : {-1.0f, 1.0f})
       out[Chrome].append(
           mesh::tube({{side * 0.18f, 0.4f, z0}, {side * 0.12f, 0.16f, z1}}, 0.02f, b.lod.curve(6)));
-    out[Chrome].append(
-        mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f, b.lod.curve(6)));
+    out[Chrome].append(mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f,
+                                  b.lod.curve(6)));
     for (float side : {-1.0f, 1.0f})
       out[Trim].append(
-          mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}}, b.lod.curve(12)),
+          mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}},
+                      b.lod.curve(12)),
           {side * 0.16f, 0.08f, z1 + 0.05f});
     // The long frame rails under the nose.
     const float zf = s.length / 2 - 0.3f;
     for (float side : {-1.0f, 1.0f})
-      out[Chrome].append(
-          mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}}, 0.022f, b.lod.curve(6)));
+      out[Chrome].append(mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}},
+                                    0.022f, b.lod.curve(6)));
   }
   if (s.has("mudFlaps"))
     for (const WheelSpot& w : b.wheels)
@@ -828,8 +847,9 @@ void sportParts(const Body& b, Builder* out) {
                      {0, y - 0.1f, z - 0.06f});
     for (int i = 0; i < 4; ++i) {
       const float x = (static_cast<float>(i) - 1.5f) * b.half(0.96f) * 0.42f;
-      out[Trim].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, b.lod.curve(14)),
-                       {x, y, z}, faceForward());
+      out[Trim].append(
+          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, b.lod.curve(14)),
+          {x, y, z}, faceForward());
       out[HeadLamp].append(disc(0.072f, 0.02f, b.lod), {x, y, z + 0.005f}, faceForward());
     }
   }
@@ -872,7 +892,8 @@ void sportParts(const Body& b, Builder* out) {
   if (s.has("splitScreen") && r.size() >= 2) {
     const float t0 = r.back().x - 0.005f, t1 = r[r.size() - 2].x;
     out[Chrome].append(
-        mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f, b.lod.curve(6)));
+        mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f,
+                   b.lod.curve(6)));
   }
   if (s.has("rearGrille"))
     for (int i = 0; i < 5; ++i)
@@ -945,9 +966,9 @@ Builder barrel(float w, float ri, Lod lod) {
 // Rim styles in a unit wheel (radius 1), the face toward +x at x = 0.
 Builder rimStyle(int style, Lod lod) {
   Builder b;
-  b.append(mesh::lathe(
-      {{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}},
-      lod.curve(32)));
+  b.append(
+      mesh::lathe({{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}},
+                  lod.curve(32)));
   auto hub = [&](float r, float dome) {
     b.append(mesh::lathe({{-0.08f, r}, {0.02f, r * 0.95f}, {dome * 0.7f, r * 0.6f}, {dome, 0.0f}},
                          lod.curve(20)));
@@ -958,8 +979,7 @@ Builder rimStyle(int style, Lod lod) {
       const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n);
       const Quat q = engine::angleAxis(a, {1, 0, 0});
       b.append(mesh::roundedBox({depth, 0.72f, width}, 5, lod.coarse ? 4 : 8),
-               q * Vec3(-0.03f, 0.55f, 0),
-               q * engine::angleAxis(twist, {0, 1, 0}));
+               q * Vec3(-0.03f, 0.55f, 0), q * engine::angleAxis(twist, {0, 1, 0}));
     }
   };
   switch (style) {
@@ -1014,9 +1034,8 @@ const std::array<engine::MeshPtr, kRimStyles>& rimMeshes() {
     std::array<engine::MeshPtr, kRimStyles> out;
     for (int s = 0; s < kRimStyles; ++s) {
       const std::string name = "rim" + std::to_string(s);
-      out[static_cast<size_t>(s)] =
-          rimStyle(s, {}).build(name, rimStyle(s, {true}).build(name + " coarse"),
-                                kCoarseWheelPixels);
+      out[static_cast<size_t>(s)] = rimStyle(s, {}).build(
+          name, rimStyle(s, {true}).build(name + " coarse"), kCoarseWheelPixels);
     }
     return out;
   }();
@@ -1082,8 +1101,8 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec, Lod lod, const VehicleMeshes* 
     // A part the coarse build hardly simplifies (small lamps, plates) is drawn as it is.
     engine::MeshPtr simpler = coarse ? coarse->parts[static_cast<size_t>(i)] : nullptr;
     if (simpler && simpler->indices.size() * 4 > parts[i].indices.size() * 3) simpler = nullptr;
-    m.parts[static_cast<size_t>(i)] = simpler ? parts[i].build(name, simpler, kCoarseBodyPixels)
-                                              : parts[i].build(name);
+    m.parts[static_cast<size_t>(i)] =
+        simpler ? parts[i].build(name, simpler, kCoarseBodyPixels) : parts[i].build(name);
   }
   for (size_t n = 0; n < m.wheels.size(); ++n) {
     const WheelSpot& w = m.wheels[n];

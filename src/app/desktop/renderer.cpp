@@ -445,8 +445,8 @@ float projectedPixels(Vec3 lo, Vec3 hi, const Mat4& model, const Mat4& viewProj,
   const Vec4 c = viewProj * (model * Vec4((lo + hi) * 0.5f, 1));
   const Vec3 half = (hi - lo) * 0.5f;
   // The sphere round the bounds, taken as large as the transform's longest axis makes it.
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                glm::length(Vec3(model[2]))});
+  const float scale = std::max(
+      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   const float diameter = 2 * glm::length(half) * scale;
   if (c.w <= 1e-4f) return heightPx;
   return diameter * std::abs(yScale) / c.w * heightPx * 0.5f;
@@ -519,8 +519,8 @@ bool Renderer::gather(Frame& f) {
   // it: a reduced view takes the coarse builds sooner.
   const float viewH =
       static_cast<float>(renderScale_ < 0.999f
-                             ? std::max(1, static_cast<int>(std::lround(
-                                               static_cast<float>(f.winH) * renderScale_)))
+                             ? std::max(1, static_cast<int>(std::lround(static_cast<float>(f.winH) *
+                                                                        renderScale_)))
                              : f.winH) *
       f.cam->viewport.height;
   for (engine::MeshRenderer* r : scene.componentsOf<engine::MeshRenderer>()) {

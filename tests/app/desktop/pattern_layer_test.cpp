@@ -198,14 +198,14 @@ TEST(MeshDetail, PickedBySizeInPixelsOfTheTarget) {
   const Vec3 lo(-1), hi(1);  // a sphere of diameter 2 sqrt(3) at 10 m
   const float full = app::desktop::projectedPixels(lo, hi, engine::Mat4(1), vp, proj[1][1], 720);
   EXPECT_NEAR(full, 2 * std::sqrt(3.0f) * proj[1][1] / 10 * 360, 0.5f);
-  EXPECT_NEAR(app::desktop::projectedPixels(lo, hi, engine::Mat4(1), vp, proj[1][1], 360),
-              full / 2, 0.5f);
+  EXPECT_NEAR(app::desktop::projectedPixels(lo, hi, engine::Mat4(1), vp, proj[1][1], 360), full / 2,
+              0.5f);
   // Scaled up twice, twice the size; behind the eye, as big as the target.
   EXPECT_NEAR(app::desktop::projectedPixels(lo, hi, glm::scale(engine::Mat4(1), Vec3(2)), vp,
                                             proj[1][1], 720),
               full * 2, 1);
-  EXPECT_EQ(app::desktop::projectedPixels(lo, hi, glm::translate(engine::Mat4(1), {0, 0, -20}),
-                                          vp, proj[1][1], 720),
+  EXPECT_EQ(app::desktop::projectedPixels(lo, hi, glm::translate(engine::Mat4(1), {0, 0, -20}), vp,
+                                          proj[1][1], 720),
             720);
   auto coarsest = engine::makeBoxMesh();
   auto coarse = engine::makeMesh("coarse", {{0, 0, 0}}, {{0, 1, 0}}, {{0, 0}}, {}, coarsest, 20);
