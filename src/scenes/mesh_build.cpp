@@ -76,6 +76,11 @@ engine::MeshPtr Builder::build(std::string name) const {
   return engine::makeMesh(std::move(name), positions, normals, uvs, indices);
 }
 
+engine::MeshPtr Builder::build(std::string name, engine::MeshPtr coarse, float coarseBelow) const {
+  return engine::makeMesh(std::move(name), positions, normals, uvs, indices, std::move(coarse),
+                          coarseBelow);
+}
+
 Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt) {
   Builder b;
   const size_t nr = rings.size();
@@ -83,6 +88,10 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
   const size_t np = rings[0].size();
   const size_t cols = opt.closed ? np + 1 : np;  // the seam repeats the first point for its uv
   auto at = [&](size_t r, size_t c) -> const Vec3& { return rings[r][c % np]; };
+  auto vAt = [&](size_t c) {
+    if (opt.v.size() == np) return c < np ? opt.v[c] : 1.0f;
+    return static_cast<float>(c) / static_cast<float>(cols - 1);
+  };
 
   // The winding that faces away from the rings' centres, decided once for the whole surface.
   std::vector<Vec3> centre(nr, Vec3(0));
@@ -120,7 +129,7 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
       // A pinched ring (all points together) borrows its neighbour's direction.
       if (glm::length(n) < 1e-9f) n = acc[(r == 0 ? 1 : r - 1) * np + c % np];
       n = safeNormalize(n, safeNormalize(at(r, c) - centre[r], {0, 1, 0}));
-      b.vertex(at(r, c), n, {u, static_cast<float>(c) / static_cast<float>(cols - 1)});
+      b.vertex(at(r, c), n, {u, vAt(c)});
     }
   }
   for (size_t r = 0; r + 1 < nr; ++r)
@@ -139,7 +148,9 @@ Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt
     const uint32_t mid = b.vertex(centre[r], n, {r == 0 ? 0.0f : 1.0f, 0.5f});
     std::vector<uint32_t> ids;
     for (size_t c = 0; c < np; ++c)
-      ids.push_back(b.vertex(rings[r][c], n, {r == 0 ? 0.0f : 1.0f, static_cast<float>(c) / np}));
+      ids.push_back(b.vertex(
+          rings[r][c], n,
+          {r == 0 ? 0.0f : 1.0f, opt.v.size() == np ? opt.v[c] : static_cast<float>(c) / np}));
     for (size_t c = 0; c < np; ++c) {
       if (!opt.closed && c + 1 == np) break;
       b.triangle(mid, ids[c], ids[(c + 1) % np], n);

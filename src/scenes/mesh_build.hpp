@@ -33,6 +33,9 @@ class Builder {
   // Drops the vertices no triangle uses.
   void compact();
   engine::MeshPtr build(std::string name) const;
+  // The same, with `coarse` as its simpler build drawn below `coarseBelow` pixels on screen
+  // (engine::Mesh::coarse).
+  engine::MeshPtr build(std::string name, engine::MeshPtr coarse, float coarseBelow) const;
 };
 
 // A surface through rings of points (each ring the same count), the loft every body is made
@@ -44,6 +47,9 @@ struct GridOptions {
   bool closed = true;
   bool capStart = false, capEnd = false;
   std::vector<float> u;  // per ring; empty: evenly spaced
+  // Per point round a ring (a closed ring's seam gets 1); empty: evenly spaced. A coarser
+  // build of a surface gives its points the v they have in the finer one.
+  std::vector<float> v;
 };
 Builder grid(const std::vector<std::vector<Vec3>>& rings, const GridOptions& opt);
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "scenes/mesh_build.hpp"
@@ -25,6 +28,24 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int kAround = 28;    // points around a body section
 constexpr int kStations = 72;  // sections along a body
+// The points of the kAround the coarse body's sections keep: the bottom, the sides and the top,
+// the sills' edge (6 and 22) and more of them round the shoulders.
+constexpr int kCoarseAround[] = {0, 2, 4, 6, 7, 9, 11, 12, 14, 16, 17, 19, 21, 22, 24, 26};
+// Below these sizes on screen (the diameter in pixels round a mesh) its coarse build is drawn.
+constexpr float kCoarseBodyPixels = 300;
+constexpr float kCoarseWheelPixels = 110;
+
+// How finely a build is made: the fine one, or the coarse one drawn where the vehicle is small
+// on screen, with about a third of the triangles, the same outline and the same uv layout.
+struct Lod {
+  bool coarse = false;
+  // Points round a curved part: about half, never fewer than four.
+  int curve(int n) const { return coarse ? std::max(4, n / 2) : n; }
+  // Points round a rounded box's sections: eight still make its corners.
+  int box(int n) const { return coarse ? std::min(n, 8) : n; }
+  // Steps along a path or a loft.
+  int steps(int n) const { return coarse ? std::max(2, n / 2) : n; }
+};
 
 // The surfaces of one vehicle, by the material they are drawn in.
 enum Surface {
@@ -64,9 +85,24 @@ struct Body {
   const BodyShape& s;
   float fillet;  // rounding of the nose and tail
   std::vector<WheelSpot> wheels;
+  Lod lod;
+  std::vector<int> around;  // which of the kAround points round a section this build has
 
-  explicit Body(const BodyShape& shape)
-      : s(shape), fillet(std::min(0.09f, shape.length * 0.025f)) {}
+  Body(const BodyShape& shape, Lod level)
+      : s(shape), fillet(std::min(0.09f, shape.length * 0.025f)), lod(level) {
+    if (lod.coarse) {
+      around.assign(std::begin(kCoarseAround), std::end(kCoarseAround));
+    } else {
+      for (int i = 0; i < kAround; ++i) around.push_back(i);
+    }
+  }
+  // The v of each point round a section: where it is of the fine build's, so the coarse build
+  // keeps the uv layout.
+  std::vector<float> aroundV() const {
+    std::vector<float> v;
+    for (int i : around) v.push_back(static_cast<float>(i) / kAround);
+    return v;
+  }
   float z(float t) const { return -s.length * 0.5f + t * s.length; }
   float t(float z) const { return (z + s.length * 0.5f) / s.length; }
   float top(float t) const { return mesh::curveAt(s.profile, t); }
@@ -102,7 +138,7 @@ std::vector<Vec3> section(float z, float yb, float yt, float hw, const Body& b, 
   hw = std::max(0.005f, hw - shrink);
   yt = std::max(yt, yb + 0.005f);
   const float ys = b.shoulder(yb, yt);
-  for (int i = 0; i < kAround; ++i) {
+  for (int i : b.around) {
     const float a = -kPi / 2 + 2 * kPi * static_cast<float>(i) / kAround;
     const float c = std::cos(a), sn = std::sin(a);
     const float px = std::copysign(std::pow(std::abs(c), e), c);
@@ -129,14 +165,15 @@ Builder shell(const Body& b) {
     rings.push_back(section(zz, b.bottom(t), b.top(t), b.half(t), b, shrink));
     us.push_back(std::clamp(t, 0.0f, 1.0f));
   };
-  const int endRings = 5;
+  const int endRings = b.lod.coarse ? 2 : 5;
+  const int stations = b.lod.coarse ? kStations / 2 : kStations;
   for (int i = endRings; i >= 1; --i) {
     const float a = kPi / 2 * static_cast<float>(i) / endRings;
     station(0, -L / 2 + f * (1 - std::sin(a)), f * (1 - std::cos(a)));
   }
-  for (int i = 0; i <= kStations; ++i) {
+  for (int i = 0; i <= stations; ++i) {
     // Between the fillets, denser near the ends where the shape turns fastest.
-    const float u = static_cast<float>(i) / kStations;
+    const float u = static_cast<float>(i) / static_cast<float>(stations);
     const float zz = -L / 2 + f + (L - 2 * f) * (0.5f - 0.5f * std::cos(u * kPi));
     station(std::clamp(b.t(zz), 0.0f, 1.0f), zz, 0);
   }
@@ -146,26 +183,29 @@ Builder shell(const Body& b) {
   }
   mesh::GridOptions o;
   o.u = us;
+  o.v = b.aroundV();
   o.capStart = o.capEnd = true;
   return mesh::grid(rings, o);
 }
 
-// Moves the shell's lowest band (the `band` columns either side of the underside's middle) into
-// `lower`: the dark sills and valances of a modern body.
-void splitLowerBand(Builder& shell, Builder& lower, int band) {
-  const uint32_t cols = kAround + 1;
+// Moves the shell's lowest band (the faces between the first and the `band`th of the kAround
+// points either side of the underside's middle) into `lower`: the dark sills and valances of a
+// modern body.
+void splitLowerBand(const Body& body, Builder& shell, Builder& lower, int band) {
+  const uint32_t np = static_cast<uint32_t>(body.around.size());
+  const uint32_t cols = np + 1;
   Builder kept = shell;
   kept.indices.clear();
   // The grid's points come first, then the two end caps (a middle point and a ring each).
-  const uint32_t gridVerts = static_cast<uint32_t>(shell.positions.size()) - 2 * (kAround + 1);
+  const uint32_t gridVerts = static_cast<uint32_t>(shell.positions.size()) - 2 * (np + 1);
   std::vector<uint32_t> moved;
   for (size_t i = 0; i + 2 < shell.indices.size(); i += 3) {
     const uint32_t a = shell.indices[i], b = shell.indices[i + 1], c = shell.indices[i + 2];
     const uint32_t lo = std::min({a, b, c});
     const uint32_t col = lo % cols;
     const bool inGrid = std::max({a, b, c}) < gridVerts;
-    const bool low =
-        col < static_cast<uint32_t>(band) || col >= cols - 1 - static_cast<uint32_t>(band);
+    const int at = col < np ? body.around[col] : kAround;
+    const bool low = at < band || at >= kAround - band;
     auto& into = inGrid && low ? moved : kept.indices;
     into.insert(into.end(), {a, b, c});
   }
@@ -210,10 +250,10 @@ void greenhouse(const Body& b, Builder* out) {
   const float t0 = r.front().x, t1 = r.back().x;
   std::vector<std::vector<Vec3>> glass, roof;
   std::vector<float> us;
-  const int n = 36;
+  const int n = b.lod.steps(36);
   for (int i = 0; i <= n; ++i) {
     const float t = t0 + (t1 - t0) * static_cast<float>(i) / n;
-    glass.push_back(glassSection(b, t, 0, -kPi / 2, 3 * kPi / 2, kAround));
+    glass.push_back(glassSection(b, t, 0, -kPi / 2, 3 * kPi / 2, b.lod.coarse ? 16 : kAround));
     us.push_back(t);
   }
   mesh::GridOptions o;
@@ -224,9 +264,10 @@ void greenhouse(const Body& b, Builder* out) {
   // The roof panel over the flat of the roof line, a little proud of the glass.
   const float r0 = r.size() > 2 ? r[1].x : t0, r1 = r.size() > 2 ? r[r.size() - 2].x : t1;
   std::vector<float> ru;
-  for (int i = 0; i <= 24; ++i) {
-    const float t = r0 - 0.01f + (r1 - r0 + 0.02f) * static_cast<float>(i) / 24;
-    roof.push_back(glassSection(b, t, 0.012f, kPi / 2 - 0.85f, kPi / 2 + 0.85f, 16));
+  const int rn = b.lod.steps(24);
+  for (int i = 0; i <= rn; ++i) {
+    const float t = r0 - 0.01f + (r1 - r0 + 0.02f) * static_cast<float>(i) / rn;
+    roof.push_back(glassSection(b, t, 0.012f, kPi / 2 - 0.85f, kPi / 2 + 0.85f, b.lod.curve(16)));
     ru.push_back(t);
   }
   mesh::GridOptions ro;
@@ -240,14 +281,15 @@ void greenhouse(const Body& b, Builder* out) {
                           std::pair{t0 + 0.004f, r0 - (r0 - t0) * 0.1f}})
     for (float side : {-1.0f, 1.0f}) {
       std::vector<Vec3> edge;
-      for (int i = 0; i <= 10; ++i) {
-        const float t = from + (to - from) * static_cast<float>(i) / 10;
+      const int en = b.lod.steps(10);
+      for (int i = 0; i <= en; ++i) {
+        const float t = from + (to - from) * static_cast<float>(i) / en;
         const float base = b.top(t) - 0.03f, top = std::max(b.roof(t), base);
         const Vec2 p = glassSide(b, t, 1);
         edge.push_back(
             {side * (p.x * 0.94f + 0.01f), std::max(top - 0.035f, base + 0.02f), b.z(t)});
       }
-      out[pillarPaint].append(mesh::tube(edge, 0.03f, 8));
+      out[pillarPaint].append(mesh::tube(edge, 0.03f, b.lod.curve(8)));
     }
   // Pillars: the middle one on four-door shapes, a row of them on the minibus.
   std::vector<float> pillars;
@@ -263,22 +305,23 @@ void greenhouse(const Body& b, Builder* out) {
       const Vec3 a(side * (lo.x + 0.008f), lo.y, b.z(t)), c(side * (hi.x + 0.008f), hi.y, b.z(t));
       const Vec3 d = c - a;
       const float ang = std::atan2(-d.x, d.y) * 180 / kPi;
-      out[Paint].append(mesh::roundedBox({0.03f, glm::length(d), 0.09f}, 6, 8), (a + c) * 0.5f,
-                        engine::angleAxis(ang, {0, 0, 1}));
+      out[Paint].append(mesh::roundedBox({0.03f, glm::length(d), 0.09f}, 6, b.lod.box(8)),
+                        (a + c) * 0.5f, engine::angleAxis(ang, {0, 0, 1}));
     }
 }
 
 // ---- details ----
 
-Builder fender(const WheelSpot& w, float a0, float a1, float width);
+Builder fender(const WheelSpot& w, float a0, float a1, float width, Lod lod);
 
 Quat faceForward() {
   return engine::angleAxis(-90, {0, 1, 0});
 }  // a lathe's +x axis to +z
 
-Builder disc(float radius, float depth, int segments = 18) {
+Builder disc(float radius, float depth, Lod lod) {
   return mesh::lathe(
-      {{-depth, radius * 0.98f}, {0, radius}, {depth * 0.6f, radius * 0.7f}, {depth, 0}}, segments);
+      {{-depth, radius * 0.98f}, {0, radius}, {depth * 0.6f, radius * 0.7f}, {depth, 0}},
+      lod.curve(18));
 }
 
 void lamps(const Body& b, Builder* out) {
@@ -289,26 +332,26 @@ void lamps(const Body& b, Builder* out) {
   const float zf = s.length / 2 + 0.012f;
   if (s.kind == "formula" || s.kind == "dragster") {
     // Racing cars: a rain light at the tail only.
-    out[TailLamp].append(mesh::roundedBox({0.12f, 0.08f, 0.04f}, 4, 8),
+    out[TailLamp].append(mesh::roundedBox({0.12f, 0.08f, 0.04f}, 4, b.lod.box(8)),
                          {0, b.top(0.0f) * 0.7f, -s.length / 2 + b.fillet * 0.2f});
     return;
   }
   if (s.kind == "tricycle") {
     // One lamp in the middle of the cowl, over the front wheel, and a mudguard on the wheel.
     const float t = 0.93f, y = b.top(t) - 0.12f, z = b.z(t) + 0.06f;
-    out[Chrome].append(
-        mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16), {0, y, z},
-        faceForward());
-    out[HeadLamp].append(disc(0.1f, 0.03f), {0, y, z + 0.02f}, faceForward());
+    out[Chrome].append(mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}},
+                                   b.lod.curve(16)),
+                       {0, y, z}, faceForward());
+    out[HeadLamp].append(disc(0.1f, 0.03f, b.lod), {0, y, z + 0.02f}, faceForward());
     if (!b.wheels.empty()) {
       const WheelSpot& w = b.wheels.front();
-      out[Paint].append(fender(w, 10, 120, w.width + 0.08f));
+      out[Paint].append(fender(w, 10, 120, w.width + 0.08f, b.lod));
       out[Chrome].append(mesh::tube({{-w.width * 0.7f, w.centre.y, w.centre.z},
                                      {-w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}},
-                                    0.02f, 6));
+                                    0.02f, b.lod.curve(6)));
       out[Chrome].append(mesh::tube({{w.width * 0.7f, w.centre.y, w.centre.z},
                                      {w.width * 0.7f, b.bottom(t) + 0.05f, w.centre.z - 0.12f}},
-                                    0.02f, 6));
+                                    0.02f, b.lod.curve(6)));
     }
   } else if (old) {
     // Lamps on stalks beside the radiator.
@@ -317,30 +360,34 @@ void lamps(const Body& b, Builder* out) {
     const float z = s.length / 2 - 0.18f;
     for (float side : {-1.0f, 1.0f}) {
       out[Chrome].append(
-          mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}}, 16),
+          mesh::lathe({{-0.12f, 0.0f}, {-0.12f, 0.1f}, {0.0f, 0.12f}, {0.02f, 0.11f}},
+                      b.lod.curve(16)),
           {side * x, y, z}, faceForward());
-      out[HeadLamp].append(disc(0.1f, 0.03f), {side * x, y, z + 0.02f}, faceForward());
+      out[HeadLamp].append(disc(0.1f, 0.03f, b.lod), {side * x, y, z + 0.02f}, faceForward());
       if (s.kind != "tricycle")
-        out[Trim].append(mesh::tube(
-            {{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}}, 0.018f, 6));
+        out[Trim].append(
+            mesh::tube({{side * x, y - 0.05f, z - 0.05f}, {side * x * 0.8f, y - 0.25f, z - 0.1f}},
+                       0.018f, b.lod.curve(6)));
     }
   } else {
     const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.35f : 0.62f);
     const float x = b.half(tf) * (s.kind == "minibus" ? 0.72f : 0.64f);
     for (float side : {-1.0f, 1.0f}) {
       if (s.lamps == "square") {
-        out[Chrome].append(mesh::roundedBox({0.26f, 0.17f, 0.06f}, 8, 8),
+        out[Chrome].append(mesh::roundedBox({0.26f, 0.17f, 0.06f}, 8, b.lod.box(8)),
                            {side * x, y, zf - 0.02f});
-        out[HeadLamp].append(mesh::roundedBox({0.22f, 0.13f, 0.06f}, 8, 8), {side * x, y, zf});
+        out[HeadLamp].append(mesh::roundedBox({0.22f, 0.13f, 0.06f}, 8, b.lod.box(8)),
+                             {side * x, y, zf});
       } else if (s.lamps == "slim") {
-        out[HeadLamp].append(mesh::roundedBox({0.34f, 0.08f, 0.1f}, 5, 8),
+        out[HeadLamp].append(mesh::roundedBox({0.34f, 0.08f, 0.1f}, 5, b.lod.box(8)),
                              {side * (x + 0.03f), y, zf - 0.03f},
                              engine::angleAxis(side * 12, {0, 1, 0}));
       } else {
         out[Chrome].append(
-            mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
+            mesh::lathe({{-0.08f, 0.0f}, {-0.08f, 0.09f}, {0.0f, 0.1f}, {0.01f, 0.095f}},
+                        b.lod.curve(16)),
             {side * x, y, zf - 0.02f}, faceForward());
-        out[HeadLamp].append(disc(0.085f, 0.035f), {side * x, y, zf}, faceForward());
+        out[HeadLamp].append(disc(0.085f, 0.035f, b.lod), {side * x, y, zf}, faceForward());
       }
     }
   }
@@ -352,18 +399,21 @@ void lamps(const Body& b, Builder* out) {
   const float x = b.half(tr) * 0.72f;
   for (float side : {-1.0f, 1.0f}) {
     if (old)
-      out[TailLamp].append(disc(0.05f, 0.03f), {side * x, y, zr}, engine::angleAxis(90, {0, 1, 0}));
+      out[TailLamp].append(disc(0.05f, 0.03f, b.lod), {side * x, y, zr},
+                           engine::angleAxis(90, {0, 1, 0}));
     else if (s.lamps == "round") {
       out[Chrome].append(
-          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}}, 16),
+          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.095f}, {0.0f, 0.1f}, {0.01f, 0.095f}},
+                      b.lod.curve(16)),
           {side * x, y, zr + 0.02f}, engine::angleAxis(90, {0, 1, 0}));
-      out[TailLamp].append(disc(0.085f, 0.03f), {side * x, y, zr},
+      out[TailLamp].append(disc(0.085f, 0.03f, b.lod), {side * x, y, zr},
                            engine::angleAxis(90, {0, 1, 0}));
     } else if (s.lamps == "slim") {
-      out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, 8),
+      out[TailLamp].append(mesh::roundedBox({0.42f, 0.1f, 0.06f}, 6, b.lod.box(8)),
                            {side * (x - 0.02f), y, zr}, engine::angleAxis(-side * 10, {0, 1, 0}));
     } else {
-      out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, 8), {side * x, y, zr});
+      out[TailLamp].append(mesh::roundedBox({0.32f, 0.15f, 0.06f}, 7, b.lod.box(8)),
+                           {side * x, y, zr});
     }
   }
 }
@@ -378,9 +428,9 @@ void grille(const Body& b, Builder* out) {
     const float yt = b.top(0.99f), yb = s.sill + 0.05f;
     const float w = b.half(0.99f) * 1.5f;
     const Surface shellMat = s.has("brassRadiator") ? Brass : Chrome;
-    out[shellMat].append(mesh::roundedBox({w + 0.06f, yt - yb + 0.04f, 0.1f}, 7, 10),
+    out[shellMat].append(mesh::roundedBox({w + 0.06f, yt - yb + 0.04f, 0.1f}, 7, b.lod.box(10)),
                          {0, (yt + yb) * 0.5f, zf - 0.07f});
-    out[Trim].append(mesh::roundedBox({w - 0.12f, yt - yb - 0.16f, 0.04f}, 9, 8),
+    out[Trim].append(mesh::roundedBox({w - 0.12f, yt - yb - 0.16f, 0.04f}, 9, b.lod.box(8)),
                      {0, (yt + yb) * 0.5f, zf - 0.005f});
     return;
   }
@@ -392,12 +442,13 @@ void grille(const Body& b, Builder* out) {
   const float y = yb + (yt - yb) * (s.kind == "minibus" ? 0.2f : 0.45f);
   const float z = s.length / 2 + 0.005f;
   if (s.has("chromeGrille") || s.has("wideGrille"))
-    out[Chrome].append(mesh::roundedBox({w + 0.05f, h + 0.05f, 0.05f}, 8, 8), {0, y, z - 0.01f});
-  out[Trim].append(mesh::roundedBox({w, h, 0.05f}, 8, 8), {0, y, z});
+    out[Chrome].append(mesh::roundedBox({w + 0.05f, h + 0.05f, 0.05f}, 8, b.lod.box(8)),
+                       {0, y, z - 0.01f});
+  out[Trim].append(mesh::roundedBox({w, h, 0.05f}, 8, b.lod.box(8)), {0, y, z});
   // Slats.
   for (int i = 1; i <= 3; ++i)
     out[s.has("chromeGrille") ? Chrome : Metal].append(
-        mesh::roundedBox({w * 0.96f, 0.012f, 0.02f}, 4, 6),
+        mesh::roundedBox({w * 0.96f, 0.012f, 0.02f}, 4, b.lod.box(6)),
         {0, y - h * 0.5f + h * static_cast<float>(i) / 4, z + 0.02f});
 }
 
@@ -414,12 +465,13 @@ void bumpers(const Body& b, Builder* out) {
         s.has("fenders") ? s.sill + 0.02f : b.bottom(t) + (s.kind == "pickup" ? 0.12f : 0.08f);
     const float z = end * (s.length / 2 - 0.01f);
     std::vector<Vec3> path;
-    for (int i = 0; i <= 12; ++i) {
-      const float x = -hw + 2 * hw * static_cast<float>(i) / 12;
+    const int n = b.lod.steps(12);
+    for (int i = 0; i <= n; ++i) {
+      const float x = -hw + 2 * hw * static_cast<float>(i) / n;
       const float k = std::pow(std::abs(x / hw), 4.0f);
       path.push_back({x, y, z - end * (0.02f + 0.18f * k)});
     }
-    out[mat].append(mesh::tube(path, s.kind == "pickup" ? 0.09f : 0.055f, 10));
+    out[mat].append(mesh::tube(path, s.kind == "pickup" ? 0.09f : 0.055f, b.lod.curve(10)));
   }
 }
 
@@ -435,8 +487,9 @@ void plates(const Body& b, Builder* out) {
     if (s.has("fenders") || s.kind == "tricycle") y = s.sill + 0.12f;
     if (end > 0 && (s.has("fenders") || s.kind == "hotrod" || s.kind == "racer")) continue;
     const float z = end * (s.length / 2 + 0.012f);
-    out[Trim].append(mesh::roundedBox({0.5f, 0.13f, 0.02f}, 8, 8), {0, y, z - end * 0.01f});
-    out[RoofWhite].append(mesh::roundedBox({0.46f, 0.1f, 0.02f}, 8, 8), {0, y, z});
+    out[Trim].append(mesh::roundedBox({0.5f, 0.13f, 0.02f}, 8, b.lod.box(8)),
+                     {0, y, z - end * 0.01f});
+    out[RoofWhite].append(mesh::roundedBox({0.46f, 0.1f, 0.02f}, 8, b.lod.box(8)), {0, y, z});
   }
 }
 
@@ -449,8 +502,10 @@ void exhausts(const Body& b, Builder* out) {
                     s.kind == "rally" || (s.kind == "hatch" && s.has("wideArches"));
   for (float side : twin ? std::vector<float>{-1, 1} : std::vector<float>{1}) {
     const float x = side * b.half(0.02f) * 0.55f;
-    out[Chrome].append(mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, 12));
-    out[Trim].append(disc(0.034f, 0.005f), {x, y, zr - 0.065f}, engine::angleAxis(90, {0, 1, 0}));
+    out[Chrome].append(
+        mesh::tube({{x, y, zr + 0.35f}, {x, y, zr - 0.06f}}, 0.045f, b.lod.curve(12)));
+    out[Trim].append(disc(0.034f, 0.005f, b.lod), {x, y, zr - 0.065f},
+                     engine::angleAxis(90, {0, 1, 0}));
   }
 }
 
@@ -460,10 +515,11 @@ void mirrors(const Body& b, Builder* out) {
   const float t = s.roof.back().x - 0.02f;
   const Vec2 p = glassSide(b, t, 0.15f);
   for (float side : {-1.0f, 1.0f}) {
-    out[Paint].append(mesh::roundedBox({0.14f, 0.09f, 0.06f}, 4, 8),
+    out[Paint].append(mesh::roundedBox({0.14f, 0.09f, 0.06f}, 4, b.lod.box(8)),
                       {side * (p.x + 0.09f), p.y + 0.02f, b.z(t)});
-    out[Trim].append(mesh::tube(
-        {{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f, 6));
+    out[Trim].append(
+        mesh::tube({{side * p.x, p.y, b.z(t)}, {side * (p.x + 0.05f), p.y + 0.01f, b.z(t)}}, 0.015f,
+                   b.lod.curve(6)));
   }
 }
 
@@ -485,17 +541,18 @@ void doors(const Body& b, Builder* out) {
   auto seam = [&](float t, float side) {
     std::vector<Vec3> line;
     const float y0 = b.bottom(t) + 0.05f, y1 = b.top(t) - 0.03f;
-    for (int i = 0; i <= 8; ++i) {
-      const float y = y0 + (y1 - y0) * static_cast<float>(i) / 8;
+    const int n = b.lod.steps(8);
+    for (int i = 0; i <= n; ++i) {
+      const float y = y0 + (y1 - y0) * static_cast<float>(i) / n;
       line.push_back({side * (b.widthAt(t, y) + 0.003f), y, b.z(t)});
     }
-    out[Trim].append(mesh::tube(line, 0.006f, 4));
+    out[Trim].append(mesh::tube(line, 0.006f, b.lod.curve(4)));
   };
   for (float side : {-1.0f, 1.0f}) {
     for (float t : seams) seam(t, side);
     for (size_t i = 1; i < seams.size(); ++i) {
       const float t = seams[i] + 0.15f / s.length, y = b.top(t) - 0.1f;
-      out[Chrome].append(mesh::roundedBox({0.02f, 0.03f, 0.14f}, 6, 6),
+      out[Chrome].append(mesh::roundedBox({0.02f, 0.03f, 0.14f}, 6, b.lod.box(6)),
                          {side * (b.widthAt(t, y) + 0.01f), y, b.z(t)});
     }
   }
@@ -503,15 +560,15 @@ void doors(const Body& b, Builder* out) {
 
 // A fender band over a wheel: a crowned strip following an arc from `a0` to `a1` degrees
 // (0 ahead of the wheel, 90 above it, 180 behind).
-Builder fender(const WheelSpot& w, float a0, float a1, float width) {
+Builder fender(const WheelSpot& w, float a0, float a1, float width, Lod lod) {
   std::vector<std::vector<Vec3>> rings;
   const float R = w.radius + 0.07f;
-  const int n = 20;
+  const int n = lod.steps(20);
   for (int i = 0; i <= n; ++i) {
     const float a = (a0 + (a1 - a0) * static_cast<float>(i) / n) * kPi / 180;
     const Vec3 radial(0, std::sin(a), std::cos(a));
     std::vector<Vec3> ring;
-    for (const Vec2& p : mesh::superellipse(width * 0.5f, 0.025f, 3, 12)) {
+    for (const Vec2& p : mesh::superellipse(width * 0.5f, 0.025f, 3, lod.curve(12))) {
       const float crown = 0.05f * (1 - std::pow(p.x / (width * 0.5f), 2.0f));
       ring.push_back(Vec3(w.centre.x + p.x, w.centre.y, w.centre.z) + radial * (R + p.y + crown));
     }
@@ -528,7 +585,7 @@ void oldCarParts(const Body& b, Builder* out) {
     for (const WheelSpot& w : b.wheels) {
       const bool front = w.centre.z > 0;
       const float width = w.width + 0.16f;
-      out[Paint].append(front ? fender(w, 5, 175, width) : fender(w, 10, 178, width));
+      out[Paint].append(front ? fender(w, 5, 175, width, b.lod) : fender(w, 10, 178, width, b.lod));
     }
   }
   if (s.has("runningBoards") && b.wheels.size() >= 4) {
@@ -537,9 +594,9 @@ void oldCarParts(const Body& b, Builder* out) {
     const float z0 = r.centre.z + r.radius * 0.9f, z1 = f.centre.z - f.radius * 0.9f;
     const float x0 = b.half(0.5f) - 0.02f, x1 = std::abs(f.centre.x) + f.width * 0.5f + 0.06f;
     for (float side : {-1.0f, 1.0f}) {
-      out[Paint].append(mesh::roundedBox({x1 - x0, 0.05f, z1 - z0 + 0.1f}, 6, 8),
+      out[Paint].append(mesh::roundedBox({x1 - x0, 0.05f, z1 - z0 + 0.1f}, 6, b.lod.box(8)),
                         {side * (x0 + x1) * 0.5f, r.radius * 0.75f, (z0 + z1) * 0.5f});
-      out[Trim].append(mesh::roundedBox({x1 - x0 - 0.04f, 0.012f, z1 - z0 - 0.1f}, 6, 8),
+      out[Trim].append(mesh::roundedBox({x1 - x0 - 0.04f, 0.012f, z1 - z0 - 0.1f}, 6, b.lod.box(8)),
                        {side * (x0 + x1) * 0.5f, r.radius * 0.75f + 0.03f, (z0 + z1) * 0.5f});
     }
   }
@@ -548,29 +605,31 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t = s.screen, y0 = b.top(t) - 0.02f, y1 = s.height;
     const float hw = b.half(t) * 0.86f;
     const float z = b.z(t);
-    out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, 8), {0, (y0 + y1) * 0.5f, z},
-                       engine::angleAxis(-8, {1, 0, 0}));
-    out[Chrome].append(mesh::tube(
-        {{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f, 8));
+    out[Screen].append(mesh::roundedBox({hw * 2, y1 - y0, 0.02f}, 8, b.lod.box(8)),
+                       {0, (y0 + y1) * 0.5f, z}, engine::angleAxis(-8, {1, 0, 0}));
+    out[Chrome].append(
+        mesh::tube({{-hw, y0, z}, {-hw, y1, z + 0.04f}, {hw, y1, z + 0.04f}, {hw, y0, z}}, 0.018f,
+                   b.lod.curve(8)));
   }
   if (s.cockpit.y > s.cockpit.x) {
     // An open cockpit: a dark well with a seat back and a steering wheel.
     const float t0 = s.cockpit.x, t1 = s.cockpit.y;
     const float tm = (t0 + t1) * 0.5f, y = b.top(tm);
     const float hw = b.half(tm) * (s.kind == "formula" ? 0.55f : 0.72f);
-    out[Trim].append(mesh::roundedBox({hw * 2, 0.08f, (t1 - t0) * s.length}, 5, 12),
+    out[Trim].append(mesh::roundedBox({hw * 2, 0.08f, (t1 - t0) * s.length}, 5, b.lod.box(12)),
                      {0, y - 0.015f, b.z(tm)});
     if (s.kind != "formula" && s.kind != "dragster") {
-      out[Trim].append(mesh::roundedBox({hw * 1.8f, 0.32f, 0.1f}, 5, 8),
+      out[Trim].append(mesh::roundedBox({hw * 1.8f, 0.32f, 0.1f}, 5, b.lod.box(8)),
                        {0, y + 0.1f, b.z(t0) + 0.08f}, engine::angleAxis(-12, {1, 0, 0}));
       const float zs = b.z(t1) - 0.12f, ys = y + 0.12f;
       std::vector<Vec3> ring;
-      for (int i = 0; i <= 16; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / 16;
+      const int n = b.lod.coarse ? 12 : 16;
+      for (int i = 0; i <= n; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / n;
         ring.push_back({-hw * 0.4f + 0.17f * std::cos(a), ys + 0.17f * std::sin(a) * 0.9f,
                         zs + 0.05f * std::sin(a)});
       }
-      out[Trim].append(mesh::tube(ring, 0.015f, 6));
+      out[Trim].append(mesh::tube(ring, 0.015f, b.lod.curve(6)));
     }
   }
   if (s.has("canvasRoof") && s.roof.size() >= 2) {
@@ -578,13 +637,14 @@ void oldCarParts(const Body& b, Builder* out) {
     const float t0 = s.roof.front().x, t1 = s.roof.back().x;
     const float y = s.height - 0.05f;
     const float hw = b.half((t0 + t1) * 0.5f) * 0.98f;
-    out[Canvas].append(mesh::roundedBox({hw * 2 + 0.1f, 0.1f, (t1 - t0) * s.length + 0.1f}, 10, 16),
-                       {0, y, b.z((t0 + t1) * 0.5f)});
+    out[Canvas].append(
+        mesh::roundedBox({hw * 2 + 0.1f, 0.1f, (t1 - t0) * s.length + 0.1f}, 10, b.lod.box(16)),
+        {0, y, b.z((t0 + t1) * 0.5f)});
     for (float t : {t0 + 0.02f, t1 - 0.01f})
       for (float side : {-1.0f, 1.0f}) {
         const float x = std::min(hw * 0.95f, b.half(t) * 0.95f);
-        out[Trim].append(
-            mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}}, 0.02f, 6));
+        out[Trim].append(mesh::tube({{side * x, b.top(t) - 0.02f, b.z(t)}, {side * x, y, b.z(t)}},
+                                    0.02f, b.lod.curve(6)));
       }
   }
   if (s.has("spareWheel") && !b.wheels.empty()) {
@@ -594,7 +654,7 @@ void oldCarParts(const Body& b, Builder* out) {
                                   {-w.width * 0.5f, w.radius},
                                   {w.width * 0.5f, w.radius},
                                   {w.width * 0.5f, w.radius * 0.7f}},
-                                 18, true),
+                                 b.lod.coarse ? 12 : 18, true),
                      {0, s.sill + w.radius * 0.9f, z}, engine::angleAxis(90, {0, 1, 0}));
   }
   if (s.has("sideExhausts")) {
@@ -605,10 +665,10 @@ void oldCarParts(const Body& b, Builder* out) {
       out[Chrome].append(mesh::tube({{x + 0.06f, b.top(t) - 0.15f, b.z(t)},
                                      {x - 0.02f, y + 0.06f, b.z(t) - 0.05f},
                                      {x - 0.02f, y, b.z(t) - 0.25f}},
-                                    0.028f, 8));
+                                    0.028f, b.lod.curve(8)));
     }
-    out[Chrome].append(
-        mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}}, 0.05f, 10));
+    out[Chrome].append(mesh::tube({{x - 0.02f, y, b.z(0.66f)}, {x - 0.04f, y - 0.05f, b.z(0.22f)}},
+                                  0.05f, b.lod.curve(10)));
   }
   if (s.has("engineOut")) {
     // The engine in the open: block, chrome air intake and headers.
@@ -616,12 +676,13 @@ void oldCarParts(const Body& b, Builder* out) {
     const float y = b.top(t);
     const float len = s.kind == "dragster" ? 0.9f : 0.75f;
     const float z = b.z(t);
-    out[Metal].append(mesh::roundedBox({0.5f, 0.32f, len}, 6, 12), {0, y + 0.1f, z});
-    out[Chrome].append(mesh::roundedBox({0.42f, 0.12f, len * 0.8f}, 6, 12), {0, y + 0.32f, z});
+    out[Metal].append(mesh::roundedBox({0.5f, 0.32f, len}, 6, b.lod.box(12)), {0, y + 0.1f, z});
+    out[Chrome].append(mesh::roundedBox({0.42f, 0.12f, len * 0.8f}, 6, b.lod.box(12)),
+                       {0, y + 0.32f, z});
     const float scoopH = s.kind == "dragster" ? 0.28f : 0.16f;
-    out[Chrome].append(mesh::roundedBox({0.26f, scoopH, 0.34f}, 5, 10),
+    out[Chrome].append(mesh::roundedBox({0.26f, scoopH, 0.34f}, 5, b.lod.box(10)),
                        {0, y + 0.38f + scoopH * 0.5f, z + 0.05f});
-    out[Trim].append(mesh::roundedBox({0.2f, scoopH * 0.6f, 0.05f}, 8, 8),
+    out[Trim].append(mesh::roundedBox({0.2f, scoopH * 0.6f, 0.05f}, 8, b.lod.box(8)),
                      {0, y + 0.4f + scoopH * 0.55f, z + 0.23f});
     for (float side : {-1.0f, 1.0f})
       for (int i = 0; i < 4; ++i) {
@@ -630,7 +691,7 @@ void oldCarParts(const Body& b, Builder* out) {
             mesh::tube({{side * 0.24f, y + 0.05f, zz},
                         {side * 0.38f, y + 0.02f, zz},
                         {side * 0.46f, y + (s.kind == "dragster" ? 0.22f : -0.12f), zz - 0.08f}},
-                       0.025f, 6));
+                       0.025f, b.lod.curve(6)));
       }
   }
 }
@@ -643,16 +704,16 @@ void sportParts(const Body& b, Builder* out) {
     const float tm = (t0 + t1) * 0.5f;
     const float len = (t1 - t0) * s.length;
     const float y = b.top(tm);
-    out[Paint].append(mesh::roundedBox({b.half(tm) * 0.7f, 0.12f, len}, 4, 12), {0, y, b.z(tm)},
-                      engine::angleAxis(-2, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({b.half(tm) * 0.7f, 0.12f, len}, 4, b.lod.box(12)),
+                      {0, y, b.z(tm)}, engine::angleAxis(-2, {1, 0, 0}));
     if (s.has("bonnetScoop"))
-      out[Trim].append(mesh::roundedBox({b.half(tm) * 0.5f, 0.05f, 0.04f}, 8, 8),
+      out[Trim].append(mesh::roundedBox({b.half(tm) * 0.5f, 0.05f, 0.04f}, 8, b.lod.box(8)),
                        {0, y + 0.03f, b.z(tm) + len * 0.5f});
   }
   if (s.has("roofSpoiler") && r.size() >= 2) {
     const float t = r[1].x;
     const Vec2 p = glassSide(b, t, 1);
-    out[Paint].append(mesh::roundedBox({p.x * 2.05f, 0.04f, 0.28f}, 5, 10),
+    out[Paint].append(mesh::roundedBox({p.x * 2.05f, 0.04f, 0.28f}, 5, b.lod.box(10)),
                       {0, p.y + 0.0f, b.z(t) - 0.1f}, engine::angleAxis(8, {1, 0, 0}));
   }
   if (s.has("rearWing")) {
@@ -665,7 +726,7 @@ void sportParts(const Body& b, Builder* out) {
     } else {
       y = b.top(0.04f) + 0.32f, z = -s.length / 2 + 0.22f, w = b.half(0.05f) * 1.9f;
     }
-    out[Paint].append(mesh::roundedBox({w, 0.06f, chord}, 6, 10), {0, y, z},
+    out[Paint].append(mesh::roundedBox({w, 0.06f, chord}, 6, b.lod.box(10)), {0, y, z},
                       engine::angleAxis(-10, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f}) {
       // End plates, and struts down to the body.
@@ -674,8 +735,9 @@ void sportParts(const Body& b, Builder* out) {
       out[Paint].append(mesh::extrude({{-c, -0.16f}, {c, -0.1f}, {c, 0.1f}, {-c, 0.16f}}, 0.03f),
                         {side * w * 0.5f, y - 0.04f, z}, engine::angleAxis(90, {0, 1, 0}));
       const float base = s.kind == "dragster" ? 0.6f : b.top(std::clamp(b.t(z), 0.0f, 1.0f));
-      out[Trim].append(mesh::tube(
-          {{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f, 6));
+      out[Trim].append(
+          mesh::tube({{side * w * 0.3f, base - 0.03f, z + 0.05f}, {side * w * 0.3f, y, z}}, 0.025f,
+                     b.lod.curve(6)));
     }
   }
   if (s.has("chromeTrim")) {
@@ -684,11 +746,12 @@ void sportParts(const Body& b, Builder* out) {
     for (float side : {-1.0f, 1.0f}) {
       std::vector<Vec3> strip;
       auto flush = [&] {
-        if (strip.size() >= 2) out[Chrome].append(mesh::tube(strip, 0.012f, 6));
+        if (strip.size() >= 2) out[Chrome].append(mesh::tube(strip, 0.012f, b.lod.curve(6)));
         strip.clear();
       };
-      for (int i = 0; i <= 48; ++i) {
-        const float t = 0.04f + 0.92f * static_cast<float>(i) / 48;
+      const int n = b.lod.steps(48);
+      for (int i = 0; i <= n; ++i) {
+        const float t = 0.04f + 0.92f * static_cast<float>(i) / n;
         const float y = s.sill + (b.top(t) - s.sill) * 0.62f;
         if (b.bottom(t) > y - 0.04f) {
           flush();
@@ -702,35 +765,36 @@ void sportParts(const Body& b, Builder* out) {
   if (s.has("bootLip")) {
     // A lip across the end of the boot lid.
     const float t = 0.03f;
-    out[Paint].append(mesh::roundedBox({b.half(t) * 1.7f, 0.05f, 0.12f}, 5, 10),
+    out[Paint].append(mesh::roundedBox({b.half(t) * 1.7f, 0.05f, 0.12f}, 5, b.lod.box(10)),
                       {0, b.top(t) + 0.02f, b.z(t) + 0.02f}, engine::angleAxis(12, {1, 0, 0}));
   }
   if (s.has("frontWing")) {
     const float z = s.length / 2 - 0.3f;
-    out[Paint].append(mesh::roundedBox({s.width * 0.92f, 0.04f, 0.45f}, 6, 10), {0, 0.12f, z});
-    out[Trim].append(mesh::roundedBox({s.width * 0.88f, 0.03f, 0.18f}, 6, 10), {0, 0.2f, z - 0.12f},
-                     engine::angleAxis(-12, {1, 0, 0}));
+    out[Paint].append(mesh::roundedBox({s.width * 0.92f, 0.04f, 0.45f}, 6, b.lod.box(10)),
+                      {0, 0.12f, z});
+    out[Trim].append(mesh::roundedBox({s.width * 0.88f, 0.03f, 0.18f}, 6, b.lod.box(10)),
+                     {0, 0.2f, z - 0.12f}, engine::angleAxis(-12, {1, 0, 0}));
     for (float side : {-1.0f, 1.0f})
-      out[Paint].append(mesh::roundedBox({0.03f, 0.2f, 0.55f}, 8, 8),
+      out[Paint].append(mesh::roundedBox({0.03f, 0.2f, 0.55f}, 8, b.lod.box(8)),
                         {side * s.width * 0.46f, 0.18f, z});
   }
   if (s.has("sidePods")) {
     for (float side : {-1.0f, 1.0f})
-      out[Paint].append(mesh::roundedBox({0.36f, 0.34f, 1.5f}, 3.5f, 16),
+      out[Paint].append(mesh::roundedBox({0.36f, 0.34f, 1.5f}, 3.5f, b.lod.box(16)),
                         {side * 0.42f, 0.3f, b.z(0.42f)});
     // The air box behind the driver, and the driver.
-    out[Paint].append(mesh::roundedBox({0.3f, 0.34f, 0.8f}, 3, 12),
+    out[Paint].append(mesh::roundedBox({0.3f, 0.34f, 0.8f}, 3, b.lod.box(12)),
                       {0, b.top(0.42f) + 0.08f, b.z(0.42f)});
-    out[Trim].append(mesh::roundedBox({0.14f, 0.12f, 0.05f}, 6, 8),
+    out[Trim].append(mesh::roundedBox({0.14f, 0.12f, 0.05f}, 6, b.lod.box(8)),
                      {0, b.top(0.42f) + 0.16f, b.z(0.42f) + 0.4f});
   }
   if (s.kind == "formula" || s.kind == "dragster") {
     // The driver's helmet in the cockpit, and a roll hoop behind it.
     const float tc = s.cockpit.y > s.cockpit.x ? (s.cockpit.x + s.cockpit.y) * 0.5f : 0.5f;
     const float y = b.top(tc);
-    out[RoofWhite].append(mesh::roundedBox({0.24f, 0.26f, 0.28f}, 2.4f, 14),
+    out[RoofWhite].append(mesh::roundedBox({0.24f, 0.26f, 0.28f}, 2.4f, b.lod.box(14)),
                           {0, y + 0.1f, b.z(tc) - 0.05f});
-    out[Glass].append(mesh::roundedBox({0.2f, 0.08f, 0.06f}, 4, 8),
+    out[Glass].append(mesh::roundedBox({0.2f, 0.08f, 0.06f}, 4, b.lod.box(8)),
                       {0, y + 0.12f, b.z(tc) + 0.09f});
     if (s.kind == "dragster") {
       const float z0 = b.z(s.cockpit.x), z1 = b.z(s.cockpit.y);
@@ -739,7 +803,7 @@ void sportParts(const Body& b, Builder* out) {
                                      {side * 0.2f, y + 0.35f, z0 + 0.1f},
                                      {side * 0.2f, y + 0.35f, z0 + 0.3f},
                                      {side * 0.22f, y - 0.05f, z1}},
-                                    0.022f, 6));
+                                    0.022f, b.lod.curve(6)));
     }
     // Suspension arms from the body to each wheel.
     for (const WheelSpot& w : b.wheels) {
@@ -752,39 +816,41 @@ void sportParts(const Body& b, Builder* out) {
         for (float dz : {-0.12f, 0.12f})
           out[Trim].append(mesh::tube(
               {{side * inner, w.centre.y + dy, w.centre.z + dz}, hub + Vec3(0, dy * 0.4f, 0)},
-              0.018f, 6));
+              0.018f, b.lod.curve(6)));
     }
   }
   if (s.has("wheelieBar") && !b.wheels.empty()) {
     const float z0 = b.wheels.back().centre.z, z1 = -s.length / 2 + 0.1f;
     for (float side : {-1.0f, 1.0f})
       out[Chrome].append(
-          mesh::tube({{side * 0.18f, 0.4f, z0}, {side * 0.12f, 0.16f, z1}}, 0.02f, 6));
-    out[Chrome].append(
-        mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f, 6));
+          mesh::tube({{side * 0.18f, 0.4f, z0}, {side * 0.12f, 0.16f, z1}}, 0.02f, b.lod.curve(6)));
+    out[Chrome].append(mesh::tube({{-0.14f, 0.16f, z1 + 0.05f}, {0.14f, 0.16f, z1 + 0.05f}}, 0.02f,
+                                  b.lod.curve(6)));
     for (float side : {-1.0f, 1.0f})
       out[Trim].append(
-          mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}}, 12),
+          mesh::lathe({{-0.025f, 0.0f}, {-0.025f, 0.08f}, {0.025f, 0.08f}, {0.025f, 0.0f}},
+                      b.lod.curve(12)),
           {side * 0.16f, 0.08f, z1 + 0.05f});
     // The long frame rails under the nose.
     const float zf = s.length / 2 - 0.3f;
     for (float side : {-1.0f, 1.0f})
-      out[Chrome].append(
-          mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}}, 0.022f, 6));
+      out[Chrome].append(mesh::tube({{side * 0.22f, 0.32f, z0 + 0.3f}, {side * 0.12f, 0.24f, zf}},
+                                    0.022f, b.lod.curve(6)));
   }
   if (s.has("mudFlaps"))
     for (const WheelSpot& w : b.wheels)
-      out[Trim].append(mesh::roundedBox({w.width + 0.04f, 0.26f, 0.015f}, 8, 6),
+      out[Trim].append(mesh::roundedBox({w.width + 0.04f, 0.26f, 0.015f}, 8, b.lod.box(6)),
                        {w.centre.x, 0.19f, w.centre.z - w.radius - 0.12f});
   if (s.has("lightPod")) {
     const float z = s.length / 2 + 0.02f, y = b.top(0.97f) + 0.0f;
-    out[Trim].append(mesh::roundedBox({b.half(0.96f) * 1.5f, 0.06f, 0.05f}, 6, 8),
+    out[Trim].append(mesh::roundedBox({b.half(0.96f) * 1.5f, 0.06f, 0.05f}, 6, b.lod.box(8)),
                      {0, y - 0.1f, z - 0.06f});
     for (int i = 0; i < 4; ++i) {
       const float x = (static_cast<float>(i) - 1.5f) * b.half(0.96f) * 0.42f;
-      out[Trim].append(mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, 14),
-                       {x, y, z}, faceForward());
-      out[HeadLamp].append(disc(0.072f, 0.02f), {x, y, z + 0.005f}, faceForward());
+      out[Trim].append(
+          mesh::lathe({{-0.06f, 0.0f}, {-0.06f, 0.08f}, {0.0f, 0.085f}}, b.lod.curve(14)),
+          {x, y, z}, faceForward());
+      out[HeadLamp].append(disc(0.072f, 0.02f, b.lod), {x, y, z + 0.005f}, faceForward());
     }
   }
   if (s.has("wideArches"))
@@ -792,20 +858,21 @@ void sportParts(const Body& b, Builder* out) {
       const float side = w.centre.x < 0 ? -1.0f : 1.0f;
       const float x = b.widthAt(std::clamp(b.t(w.centre.z), 0.0f, 1.0f), w.centre.y + w.radius);
       std::vector<Vec3> arc;
-      for (int i = 0; i <= 14; ++i) {
-        const float a = kPi * (0.05f + 0.9f * static_cast<float>(i) / 14);
+      const int n = b.lod.steps(14);
+      for (int i = 0; i <= n; ++i) {
+        const float a = kPi * (0.05f + 0.9f * static_cast<float>(i) / n);
         const float R = w.radius + 0.07f;
         arc.push_back({side * (std::max(x, std::abs(w.centre.x) + w.width * 0.35f) - 0.01f),
                        w.centre.y + std::sin(a) * R, w.centre.z + std::cos(a) * R});
       }
-      out[Paint].append(mesh::tube(arc, 0.055f, 8));
+      out[Paint].append(mesh::tube(arc, 0.055f, b.lod.curve(8)));
     }
   if (s.has("roofLamps") && r.size() >= 2) {
     const float t = r[r.size() - 2].x - 0.01f;
     const Vec2 p = glassSide(b, t, 1);
     for (int i = 0; i < 4; ++i) {
       const float x = (static_cast<float>(i) - 1.5f) * p.x * 0.4f;
-      out[HeadLamp].append(mesh::roundedBox({0.12f, 0.07f, 0.06f}, 5, 8),
+      out[HeadLamp].append(mesh::roundedBox({0.12f, 0.07f, 0.06f}, 5, b.lod.box(8)),
                            {x, p.y + 0.05f, b.z(t) + 0.02f});
     }
   }
@@ -813,22 +880,24 @@ void sportParts(const Body& b, Builder* out) {
     const float t0 = r[1].x, t1 = r[r.size() - 2].x;
     for (float side : {-1.0f, 1.0f}) {
       std::vector<Vec3> rail;
-      for (int i = 0; i <= 8; ++i) {
-        const float t = t0 + (t1 - t0) * static_cast<float>(i) / 8;
+      const int n = b.lod.steps(8);
+      for (int i = 0; i <= n; ++i) {
+        const float t = t0 + (t1 - t0) * static_cast<float>(i) / n;
         const Vec2 p = glassSide(b, t, 1);
         rail.push_back({side * p.x * 0.82f, p.y + 0.05f, b.z(t)});
       }
-      out[Chrome].append(mesh::tube(rail, 0.018f, 6));
+      out[Chrome].append(mesh::tube(rail, 0.018f, b.lod.curve(6)));
     }
   }
   if (s.has("splitScreen") && r.size() >= 2) {
     const float t0 = r.back().x - 0.005f, t1 = r[r.size() - 2].x;
     out[Chrome].append(
-        mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f, 6));
+        mesh::tube({{0, b.top(t0) - 0.02f, b.z(t0)}, {0, b.roof(t1) - 0.02f, b.z(t1)}}, 0.02f,
+                   b.lod.curve(6)));
   }
   if (s.has("rearGrille"))
     for (int i = 0; i < 5; ++i)
-      out[Trim].append(mesh::roundedBox({b.half(0.04f) * 0.9f, 0.018f, 0.03f}, 6, 6),
+      out[Trim].append(mesh::roundedBox({b.half(0.04f) * 0.9f, 0.018f, 0.03f}, 6, b.lod.box(6)),
                        {0, b.top(0.02f) - 0.08f - 0.04f * static_cast<float>(i),
                         -s.length / 2 + 0.07f + 0.01f * i},
                        engine::angleAxis(-35, {1, 0, 0}));
@@ -837,9 +906,9 @@ void sportParts(const Body& b, Builder* out) {
     const float y0 = b.bottom(t) + 0.05f, y1 = b.top(t) - 0.03f;
     const float x = b.widthAt(t, (y0 + y1) * 0.5f) + 0.004f;
     for (float dt : {0.0f, 0.24f})
-      out[Trim].append(mesh::roundedBox({0.012f, y1 - y0, 0.02f}, 6, 6),
+      out[Trim].append(mesh::roundedBox({0.012f, y1 - y0, 0.02f}, 6, b.lod.box(6)),
                        {x, (y0 + y1) * 0.5f, b.z(t - dt)});
-    out[Chrome].append(mesh::roundedBox({0.02f, 0.025f, 1.4f}, 6, 6),
+    out[Chrome].append(mesh::roundedBox({0.02f, 0.025f, 1.4f}, 6, b.lod.box(6)),
                        {x, b.top(t) + 0.25f, b.z(t - 0.12f)});
   }
   if (s.has("bed") && r.size() >= 2) {
@@ -850,25 +919,25 @@ void sportParts(const Body& b, Builder* out) {
     const float len = t1 * s.length;
     const float hw = b.half(t1 * 0.5f);
     for (float side : {-1.0f, 1.0f})
-      out[Paint].append(mesh::roundedBox({0.08f, rail - floorY + 0.1f, len}, 8, 10),
+      out[Paint].append(mesh::roundedBox({0.08f, rail - floorY + 0.1f, len}, 8, b.lod.box(10)),
                         {side * (hw - 0.04f), (rail + floorY) * 0.5f - 0.05f, b.z(t1 * 0.5f)});
-    out[Paint].append(mesh::roundedBox({hw * 2, rail - floorY + 0.1f, 0.08f}, 8, 10),
+    out[Paint].append(mesh::roundedBox({hw * 2, rail - floorY + 0.1f, 0.08f}, 8, b.lod.box(10)),
                       {0, (rail + floorY) * 0.5f - 0.05f, -s.length / 2 + 0.06f});
-    out[Trim].append(mesh::roundedBox({hw * 2 - 0.16f, 0.02f, len - 0.12f}, 8, 10),
+    out[Trim].append(mesh::roundedBox({hw * 2 - 0.16f, 0.02f, len - 0.12f}, 8, b.lod.box(10)),
                      {0, floorY + 0.01f, b.z(t1 * 0.5f)});
   }
 }
 
 // ---- wheels ----
 
-Builder tyre(float R, float w, float ri, bool slick) {
+Builder tyre(float R, float w, float ri, bool slick, Lod lod) {
   const float h = R - ri;
   std::vector<Vec2> p = {{-w * 0.4f, ri * 0.98f},
                          {-w * 0.5f, ri + 0.2f * h},
                          {-w * 0.5f, ri + 0.62f * h},
                          {-w * 0.45f, R - 0.12f * h},
                          {-w * 0.32f, R}};
-  if (!slick) {
+  if (!slick && !lod.coarse) {
     // Two grooves round the tread.
     const float d = std::min(0.012f, h * 0.08f);
     for (float c : {-0.14f, 0.14f})
@@ -878,11 +947,11 @@ Builder tyre(float R, float w, float ri, bool slick) {
   // The other shoulder mirrors the first five points.
   for (int i = 4; i >= 0; --i)
     p.push_back({-p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y});
-  return mesh::lathe(p, 32);
+  return mesh::lathe(p, lod.curve(32));
 }
 
 // The painted wheel centre: a barrel inside the tyre with a dish across it, behind the rim.
-Builder barrel(float w, float ri) {
+Builder barrel(float w, float ri, Lod lod) {
   // Closed at the back too: open wheels are seen from inside the track.
   return mesh::lathe({{-w * 0.45f, 0.0f},
                       {-w * 0.45f, ri * 0.99f},
@@ -891,24 +960,26 @@ Builder barrel(float w, float ri) {
                       {w * 0.05f, ri * 0.82f},
                       {0.0f, ri * 0.3f},
                       {0.0f, 0.0f}},
-                     24);
+                     lod.curve(24));
 }
 
 // Rim styles in a unit wheel (radius 1), the face toward +x at x = 0.
-Builder rimStyle(int style) {
+Builder rimStyle(int style, Lod lod) {
   Builder b;
-  b.append(mesh::lathe(
-      {{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}}, 32));
+  b.append(
+      mesh::lathe({{-0.16f, 0.97f}, {0.0f, 1.0f}, {0.03f, 0.94f}, {0.0f, 0.88f}, {-0.06f, 0.86f}},
+                  lod.curve(32)));
   auto hub = [&](float r, float dome) {
-    b.append(
-        mesh::lathe({{-0.08f, r}, {0.02f, r * 0.95f}, {dome * 0.7f, r * 0.6f}, {dome, 0.0f}}, 20));
+    b.append(mesh::lathe({{-0.08f, r}, {0.02f, r * 0.95f}, {dome * 0.7f, r * 0.6f}, {dome, 0.0f}},
+                         lod.curve(20)));
   };
+  // A coarse spoke is four-sided: at the size it is drawn, its width is all that shows.
   auto spokes = [&](int n, float width, float depth, float twist) {
     for (int i = 0; i < n; ++i) {
       const float a = 360.0f * static_cast<float>(i) / static_cast<float>(n);
       const Quat q = engine::angleAxis(a, {1, 0, 0});
-      b.append(mesh::roundedBox({depth, 0.72f, width}, 5, 8), q * Vec3(-0.03f, 0.55f, 0),
-               q * engine::angleAxis(twist, {0, 1, 0}));
+      b.append(mesh::roundedBox({depth, 0.72f, width}, 5, lod.coarse ? 4 : 8),
+               q * Vec3(-0.03f, 0.55f, 0), q * engine::angleAxis(twist, {0, 1, 0}));
     }
   };
   switch (style) {
@@ -924,10 +995,10 @@ Builder rimStyle(int style) {
                             {0.02f, 0.4f},
                             {0.05f, 0.28f},
                             {0.06f, 0.0f}},
-                           32));
+                           lod.curve(32)));
       for (int i = 0; i < 8; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / 8;
-        b.append(mesh::roundedBox({0.02f, 0.1f, 0.16f}, 4, 6),
+        b.append(mesh::roundedBox({0.02f, 0.1f, 0.16f}, 4, lod.coarse ? 4 : 6),
                  {0.005f, std::cos(a) * 0.58f, std::sin(a) * 0.58f},
                  engine::angleAxis(a * 180 / kPi, {1, 0, 0}));
       }
@@ -938,17 +1009,19 @@ Builder rimStyle(int style) {
       hub(0.2f, 0.06f);
       break;
     case 3:  // wire spokes, laced crosswise
-      for (int i = 0; i < 28; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / 28, lean = (i % 2 ? 0.35f : -0.35f);
-        const float xh = i % 2 ? -0.06f : 0.02f;
+      // The coarse build laces half as many, three-sided.
+      for (int i = 0; i < 28; i += lod.coarse ? 2 : 1) {
+        const float a = 2 * kPi * static_cast<float>(i) / 28,
+                    lean = ((i / (lod.coarse ? 2 : 1)) % 2 ? 0.35f : -0.35f);
+        const float xh = (i / (lod.coarse ? 2 : 1)) % 2 ? -0.06f : 0.02f;
         b.append(mesh::tube({{xh, std::cos(a) * 0.2f, std::sin(a) * 0.2f},
                              {-0.03f, std::cos(a + lean) * 0.9f, std::sin(a + lean) * 0.9f}},
-                            0.012f, 4));
+                            0.012f, lod.coarse ? 3 : 4));
       }
       hub(0.24f, 0.14f);
       break;
     default:  // a deep polished dish with turbine vanes
-      b.append(mesh::lathe({{0.0f, 0.88f}, {-0.14f, 0.6f}, {-0.16f, 0.3f}}, 32));
+      b.append(mesh::lathe({{0.0f, 0.88f}, {-0.14f, 0.6f}, {-0.16f, 0.3f}}, lod.curve(32)));
       spokes(8, 0.12f, 0.05f, 25);
       hub(0.3f, 0.1f);
       break;
@@ -959,8 +1032,11 @@ Builder rimStyle(int style) {
 const std::array<engine::MeshPtr, kRimStyles>& rimMeshes() {
   static const std::array<engine::MeshPtr, kRimStyles> rims = [] {
     std::array<engine::MeshPtr, kRimStyles> out;
-    for (int s = 0; s < kRimStyles; ++s)
-      out[static_cast<size_t>(s)] = rimStyle(s).build("rim" + std::to_string(s));
+    for (int s = 0; s < kRimStyles; ++s) {
+      const std::string name = "rim" + std::to_string(s);
+      out[static_cast<size_t>(s)] = rimStyle(s, {}).build(
+          name, rimStyle(s, {true}).build(name + " coarse"), kCoarseWheelPixels);
+    }
     return out;
   }();
   return rims;
@@ -975,10 +1051,12 @@ float rimFraction(const BodyShape& s, bool front) {
   return 0.68f;
 }
 
-VehicleMeshes makeMeshes(const VehicleSpec& spec) {
+// One build of a vehicle's meshes; the fine build takes the coarse one's meshes as theirs.
+VehicleMeshes makeMeshes(const VehicleSpec& spec, Lod lod, const VehicleMeshes* coarse) {
   const BodyShape& s = spec.body;
   VehicleMeshes m;
-  Body b(s);
+  Body b(s, lod);
+  const std::string suffix = lod.coarse ? " coarse" : "";
   const float zf = s.axleOffset + s.wheelbase * 0.5f, zr = s.axleOffset - s.wheelbase * 0.5f;
   const float rf = s.front.diameter * 0.5f, rr = s.rear.diameter * 0.5f;
   auto spot = [&](float x, float z, WheelSize w, float r, bool front) {
@@ -999,7 +1077,7 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
   Builder parts[kSurfaces];
   Builder body = shell(b);
   if (s.kind == "hatch" || s.kind == "rally" || s.kind == "pickup" || s.kind == "minibus")
-    splitLowerBand(body, parts[Trim], 6);
+    splitLowerBand(b, body, parts[Trim], 6);
   parts[Paint].append(body);
   if (s.roof.size() >= 2 && !s.has("canvasRoof")) greenhouse(b, parts);
   lamps(b, parts);
@@ -1019,7 +1097,12 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
     parts[i].bounds(lo, hi);
     m.lo = glm::min(m.lo, lo);
     m.hi = glm::max(m.hi, hi);
-    m.parts[static_cast<size_t>(i)] = parts[i].build(spec.label + " " + kSurfaceNames[i]);
+    const std::string name = spec.label + " " + kSurfaceNames[i] + suffix;
+    // A part the coarse build hardly simplifies (small lamps, plates) is drawn as it is.
+    engine::MeshPtr simpler = coarse ? coarse->parts[static_cast<size_t>(i)] : nullptr;
+    if (simpler && simpler->indices.size() * 4 > parts[i].indices.size() * 3) simpler = nullptr;
+    m.parts[static_cast<size_t>(i)] =
+        simpler ? parts[i].build(name, simpler, kCoarseBodyPixels) : parts[i].build(name);
   }
   for (size_t n = 0; n < m.wheels.size(); ++n) {
     const WheelSpot& w = m.wheels[n];
@@ -1032,8 +1115,15 @@ VehicleMeshes makeMeshes(const VehicleSpec& spec) {
       m.hubs.push_back(m.hubs[same]);
     } else {
       const bool slick = s.kind == "formula" || s.kind == "dragster";
-      m.tyres.push_back(tyre(w.radius, w.width, w.rimRadius, slick).build(spec.label + " tyre"));
-      m.hubs.push_back(barrel(w.width, w.rimRadius).build(spec.label + " wheel"));
+      const Builder t = tyre(w.radius, w.width, w.rimRadius, slick, lod);
+      const Builder h = barrel(w.width, w.rimRadius, lod);
+      if (coarse) {
+        m.tyres.push_back(t.build(spec.label + " tyre", coarse->tyres[n], kCoarseWheelPixels));
+        m.hubs.push_back(h.build(spec.label + " wheel", coarse->hubs[n], kCoarseWheelPixels));
+      } else {
+        m.tyres.push_back(t.build(spec.label + " tyre" + suffix));
+        m.hubs.push_back(h.build(spec.label + " wheel" + suffix));
+      }
     }
     m.lo = glm::min(m.lo, w.centre - Vec3(w.width * 0.5f, w.radius, w.radius));
     m.hi = glm::max(m.hi, w.centre + Vec3(w.width * 0.5f, w.radius, w.radius));
@@ -1046,7 +1136,11 @@ const VehicleMeshes& meshesOf(int index) {
   static std::array<std::once_flag, kVehicleCount> once;
   static std::array<VehicleMeshes, kVehicleCount> meshes;
   const size_t i = static_cast<size_t>(index);
-  std::call_once(once.at(i), [&] { meshes[i] = makeMeshes(vehicleCatalogue().at(i)); });
+  std::call_once(once.at(i), [&] {
+    const VehicleSpec& spec = vehicleCatalogue().at(i);
+    const VehicleMeshes coarse = makeMeshes(spec, {true}, nullptr);
+    meshes[i] = makeMeshes(spec, {}, &coarse);
+  });
   return meshes[i];
 }
 
@@ -1124,6 +1218,11 @@ std::future<void> warmVehicleMeshes() {
   vehicleCatalogue();  // read here, so a bad file throws on the caller's thread
   return std::async(std::launch::async, [] {
     for (int i = 0; i < kVehicleCount; ++i) meshesOf(i);
+#ifdef __GLIBC__
+    // The builds' scratch (both levels of every vehicle) goes back to the system rather than
+    // staying resident in this thread's heap.
+    malloc_trim(0);
+#endif
   });
 }
 

@@ -366,3 +366,66 @@ TEST(VehicleModels, MeshesMadeAheadOnAThreadAreTheOnesEveryModelDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coarse builds drawn where a vehicle is small on screen: every heavy part has one, with
+// three quarters of its triangles at most, the same bounds within a little and uvs over the same
+// range; the whole vehicle drawn coarse has well under half the triangles and keeps its size.
+TEST(VehicleModels, CoarseBuildsKeepTheShapeWithAThirdOfTheTriangles) {
+  Built b;
+  for (int i = 0; i < scenes::kVehicleCount; ++i) {
+    const scenes::VehicleModel& model = b.models[static_cast<size_t>(i)];
+    const std::string& label = scenes::vehicleCatalogue()[static_cast<size_t>(i)].label;
+    size_t fine = 0, coarse = 0;
+    Box fineBox, coarseBox;
+    const engine::Mat4 inv = glm::inverse(model.root->transform().localToWorld());
+    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+      if (!o.activeSelf()) return;
+      if (auto* r = o.getComponent<engine::MeshRenderer>(); r && r->mesh) {
+        const engine::Mesh& m = *r->mesh;
+        const engine::Mat4 toRoot = inv * o.transform().localToWorld();
+        Box fb, cb;
+        for (const Vec3& p : m.positions) fb.add(p);
+        for (const Vec3& p : m.positions) fineBox.add(Vec3(toRoot * engine::Vec4(p, 1)));
+        fine += m.indices.size() / 3;
+        const engine::Mesh& c = m.coarse ? *m.coarse : m;
+        if (m.indices.size() / 3 > 1000) {
+          EXPECT_TRUE(m.coarse) << label << " " << m.name;
+        }
+        if (m.coarse) {
+          EXPECT_FALSE(c.coarse) << m.name;
+          EXPECT_GT(m.coarseBelow, 0) << m.name;
+          EXPECT_LE(c.indices.size(), m.indices.size() * 3 / 4) << m.name;
+          for (const Vec3& p : c.positions) cb.add(p);
+          const float slack = 0.03f + 0.02f * glm::length(fb.size());
+          for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(cb.lo[k], fb.lo[k], slack) << m.name << " axis " << k;
+            EXPECT_NEAR(cb.hi[k], fb.hi[k], slack) << m.name << " axis " << k;
+          }
+          // Uvs over the same range (patterns are drawn from them).
+          ASSERT_EQ(c.uvs.size(), c.positions.size()) << m.name;
+          engine::Vec2 flo(1e9f), fhi(-1e9f), clo(1e9f), chi(-1e9f);
+          for (const engine::Vec2& uv : m.uvs) flo = glm::min(flo, uv), fhi = glm::max(fhi, uv);
+          for (const engine::Vec2& uv : c.uvs) clo = glm::min(clo, uv), chi = glm::max(chi, uv);
+          for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(clo[k], flo[k], 0.02f) << m.name << " uv " << k;
+            EXPECT_NEAR(chi[k], fhi[k], 0.02f) << m.name << " uv " << k;
+          }
+        }
+        for (const Vec3& p : c.positions) coarseBox.add(Vec3(toRoot * engine::Vec4(p, 1)));
+        coarse += c.indices.size() / 3;
+      }
+      for (engine::Transform* t : o.transform().children()) walk(t->gameObject());
+    };
+    walk(*model.root);
+    EXPECT_LE(coarse * 100, fine * 45) << label << ": " << coarse << " of " << fine;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(coarseBox.lo[k], fineBox.lo[k], 0.04f) << label << " axis " << k;
+      EXPECT_NEAR(coarseBox.hi[k], fineBox.hi[k], 0.04f) << label << " axis " << k;
+    }
+    RecordProperty(label + " triangles", std::to_string(fine) + " -> " + std::to_string(coarse));
+  }
+}
+
+}  // namespace

@@ -298,6 +298,7 @@ int runLoop(Session& s, engine::Engine& engine, const DesktopOptions& o, desktop
       report.engineMs.push_back(engineMs);
       report.phases.push_back(shown);
       report.drawCalls.push_back(s.renderer->drawCalls());
+      report.triangles.push_back(static_cast<double>(s.renderer->triangles()));
       if (bench && (frames >= lastFrame || resultFrames >= kBenchResultFrames)) running = false;
     }
 

@@ -95,10 +95,12 @@ std::string FrameReport::format() const {
                 "  engine and scripts:      median %.3f ms, 99th percentile %.3f ms (%.1f%% of "
                 "the median frame)\n"
                 "  draw calls of the 3D view: median %.0f, most %.0f\n"
+                "  triangles of the 3D view: median %.0f, most %.0f\n"
                 "  first interactive frame: %.0f ms after the process started\n"
                 "  resident memory:         %.1f MB\n",
                 med, p99, emed, ep99, med > 0 ? emed / med * 100.0 : 0.0, percentile(drawCalls, 50),
-                percentile(drawCalls, 100), firstInteractiveMs, residentMb);
+                percentile(drawCalls, 100), percentile(triangles, 50), percentile(triangles, 100),
+                firstInteractiveMs, residentMb);
   out += buf;
   return out;
 }

@@ -20,6 +20,7 @@ struct FrameReport {
   int width = 0, height = 0;
   float renderScale = 1;          // of the 3D view
   std::vector<double> drawCalls;  // of each frame's 3D view
+  std::vector<double> triangles;  // of each frame's 3D view (and its shadow map)
   std::string renderer, driver, scene, quality;
 
   std::string format() const;

@@ -441,6 +441,31 @@ const Renderer::Bounds& Renderer::boundsOf(const void* ptr) {
   return bounds_.emplace(mesh.id, b).first->second;
 }
 
+float projectedPixels(Vec3 lo, Vec3 hi, const Mat4& model, const Mat4& viewProj, float yScale,
+                      float heightPx) {
+  const Vec4 c = viewProj * (model * Vec4((lo + hi) * 0.5f, 1));
+  const Vec3 half = (hi - lo) * 0.5f;
+  // The sphere round the bounds, taken as large as the transform's longest axis makes it.
+  const float scale = std::max(
+      {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float diameter = 2 * glm::length(half) * scale;
+  if (c.w <= 1e-4f) return heightPx;
+  return diameter * std::abs(yScale) / c.w * heightPx * 0.5f;
+}
+
+const engine::Mesh& meshToDraw(const engine::Mesh& mesh, Vec3 lo, Vec3 hi, const Mat4& model,
+                               const Mat4& viewProj, float yScale, float heightPx) {
+  if (!mesh.coarse) return mesh;
+  return engine::meshForSize(mesh, projectedPixels(lo, hi, model, viewProj, yScale, heightPx));
+}
+
+const engine::Mesh* Renderer::meshDrawnFor(const engine::MeshRenderer& r) const {
+  for (const auto* list : {&opaque_, &overlay_, &clear_})
+    for (const Item& it : *list)
+      if (it.r == &r) return it.mesh;
+  return nullptr;
+}
+
 // What there is to draw: lights, and the meshes sorted into solid, pattern layers and
 // see-through, each culled against the view.
 bool Renderer::gather(Frame& f) {
@@ -498,6 +523,14 @@ bool Renderer::gather(Frame& f) {
   }
   const bool prepare = prepared_ != &scene;
   prepared_ = &scene;
+  // Meshes are picked by their size in pixels of the view's target, sized as beginView sizes
+  // it: a reduced view takes the coarse builds sooner.
+  const float viewH =
+      static_cast<float>(renderScale_ < 0.999f
+                             ? std::max(1, static_cast<int>(std::lround(static_cast<float>(f.winH) *
+                                                                        renderScale_)))
+                             : f.winH) *
+      f.cam->viewport.height;
   for (engine::MeshRenderer* r : scene.componentsOf<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial()) continue;
     const engine::Material& mat = *r->sharedMaterial();
@@ -507,11 +540,15 @@ bool Renderer::gather(Frame& f) {
     // A pattern layer without a pattern has nothing to lay down.
     if (overlay && patternId(mat.pattern) == 0) continue;
     // Every mesh the scene shows is uploaded (and kept) and its program built on the scene's
-    // first frame, not in the middle of a race when it first comes into view.
-    meshFor(r->mesh.get());
+    // first frame, not in the middle of a race when it first comes into view; its coarse
+    // builds too, whichever of them this frame draws.
+    int level = 0;
+    for (const engine::Mesh* m = r->mesh.get(); m && level < 8; m = m->coarse.get(), ++level)
+      meshFor(m);
     if (prepare) programFor(mat);
     Item it{r, r->transform().localToWorld(), alpha, 0, 0, true};
     const Bounds& b = boundsOf(r->mesh.get());
+    it.mesh = &meshToDraw(*r->mesh, b.lo, b.hi, it.model, f.viewProj, f.proj[1][1], viewH);
     Vec3 c(it.model * engine::Vec4((b.lo + b.hi) * 0.5f, 1));
     float radius = glm::length(Vec3(it.model * engine::Vec4((b.hi - b.lo) * 0.5f, 0)));
     it.dist = glm::length(c - f.eye);
@@ -633,6 +670,7 @@ void Renderer::draw(engine::Scene* scene, ParticleSimulator& particles, int w, i
   ++frame_;
   ++uniformStamp_;
   drawCalls_ = 0;
+  triangles_ = 0;
   bound_ = nullptr;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);

@@ -20,6 +20,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 struct Material;
+struct Mesh;
 }  // namespace engine
 
 namespace app::desktop {
@@ -58,10 +59,24 @@ struct Item {
   float dist;
   float reach;  // distance to the farthest point of its bounds
   bool inView;
+  const engine::Mesh* mesh = nullptr;  // the build of r->mesh drawn (meshToDraw)
   // The point lights that reach it, nearest first, as indices into the frame's lights.
   uint8_t lightCount = 0;
   uint8_t lights[kLightsPerDraw] = {};
 };
+
+// How many pixels of a view's target `heightPx` tall the bounds lo..hi of a mesh drawn with
+// `model` span: the diameter of the sphere round them over its centre's clip w, by the
+// projection's vertical scale `yScale` (projection[1][1]); as wide as the target when the centre
+// is at or behind the eye.
+float projectedPixels(engine::Vec3 lo, engine::Vec3 hi, const engine::Mat4& model,
+                      const engine::Mat4& viewProj, float yScale, float heightPx);
+// The build of `mesh` (lo..hi its bounds) the renderer draws with `model` in that view:
+// engine::meshForSize at projectedPixels. A function of mesh, model and view only, so a pattern
+// layer drawn with its body's mesh and transform always gets the body's build.
+const engine::Mesh& meshToDraw(const engine::Mesh& mesh, engine::Vec3 lo, engine::Vec3 hi,
+                               const engine::Mat4& model, const engine::Mat4& viewProj,
+                               float yScale, float heightPx);
 
 class Renderer {
  public:
@@ -83,6 +98,10 @@ class Renderer {
   void draw(engine::Scene* scene, ParticleSimulator& particles, int width, int height);
 
   int drawCalls() const { return drawCalls_; }
+  // Triangles the last frame drew, shadow map included.
+  int64_t triangles() const { return triangles_; }
+  // The build of r's mesh the last frame chose for it (nullptr: not gathered).
+  const engine::Mesh* meshDrawnFor(const engine::MeshRenderer& r) const;
   // Meshes with buffers made, and builds of the mesh program made so far.
   size_t meshBuffers() const { return meshes_.size(); }
   size_t meshBuilds() const { return meshPrograms_.size(); }
@@ -229,6 +248,7 @@ class Renderer {
   std::vector<PointLight> points_;  // every point light on, this frame
   void pickLights(Item& it, engine::Vec3 centre, engine::Vec3 reach) const;
   int drawCalls_ = 0;
+  int64_t triangles_ = 0;
 };
 
 }  // namespace app::desktop

@@ -69,7 +69,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const Finish fin = finishOf(mat);
   MeshProgram& m = programFor(mat);
   useMeshProgram(f, m);
-  const GpuMesh& g = meshFor(it.r->mesh.get());
+  const GpuMesh& g = meshFor(it.mesh ? it.mesh : it.r->mesh.get());
   glm::mat3 n3(it.model);
   const float det = glm::determinant(n3);
   glm::mat3 nm = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(n3)) : n3;
@@ -91,6 +91,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
   ++drawCalls_;
+  triangles_ += g.count / 3;
 }
 
 void Renderer::opaquePass(Frame& f) {

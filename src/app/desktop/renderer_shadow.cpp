@@ -42,11 +42,12 @@ void Renderer::shadowPass(Frame& f) {
   glUniformMatrix4fv(p_->d.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
   for (const Item& it : opaque_) {
     if (!it.r->castShadows) continue;
-    const GpuMesh& g = meshFor(it.r->mesh.get());
+    const GpuMesh& g = meshFor(it.mesh ? it.mesh : it.r->mesh.get());
     glUniformMatrix4fv(p_->d.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
     ++drawCalls_;
+    triangles_ += g.count / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }

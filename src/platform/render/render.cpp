@@ -15,7 +15,23 @@ std::atomic<uint64_t> gMeshIds{1};  // ids only; shared by every engine on purpo
 
 MeshPtr makeMesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
                  std::vector<Vec2> uvs, std::vector<uint32_t> indices) {
+  return makeMesh(std::move(name), std::move(positions), std::move(normals), std::move(uvs),
+                  std::move(indices), nullptr, 0);
+}
+
+const Mesh& meshForSize(const Mesh& mesh, float pixels) {
+  const Mesh* m = &mesh;
+  // A chain is a few builds long; the bound keeps a cycle made by hand from hanging a frame.
+  for (int i = 0; i < 8 && m->coarse && pixels < m->coarseBelow; ++i) m = m->coarse.get();
+  return *m;
+}
+
+MeshPtr makeMesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
+                 std::vector<Vec2> uvs, std::vector<uint32_t> indices, MeshPtr coarse,
+                 float coarseBelow) {
   auto m = std::make_shared<Mesh>();
+  m->coarse = std::move(coarse);
+  m->coarseBelow = m->coarse ? coarseBelow : 0;
   m->name = std::move(name);
   m->positions = std::move(positions);
   m->normals = std::move(normals);

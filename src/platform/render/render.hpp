@@ -19,8 +19,20 @@ struct Mesh {
   std::vector<Vec2> uvs;
   std::vector<uint32_t> indices;  // triangles
   uint64_t id = 0;                // unique per mesh made, so the front end can cache its buffers
+  // Level of detail: a simpler build of the same surface (same bounds within a little, same
+  // uv layout, so whatever is drawn from the uvs lands in the same place), which the front end
+  // may draw instead where this mesh is small on screen: while its bounding sphere spans fewer
+  // than `coarseBelow` pixels of the view's target. Null: none. It may have a coarse one of
+  // its own (with a smaller `coarseBelow`).
+  std::shared_ptr<const Mesh> coarse;
+  float coarseBelow = 0;
 };
 using MeshPtr = std::shared_ptr<const Mesh>;
+
+// The build of `mesh` to draw at `pixels` across (the diameter of its bounding sphere in pixels
+// of the view's target): the mesh, or the coarsest build in its chain whose parent's
+// `coarseBelow` is above that. A function of the mesh and the size only.
+const Mesh& meshForSize(const Mesh& mesh, float pixels);
 
 // Primitives made by code; all centred on the origin.
 MeshPtr makeBoxMesh(Vec3 size = {1, 1, 1});
@@ -31,6 +43,10 @@ MeshPtr makeCylinderMesh(float radius = 0.5f, float width = 1.0f, int segments =
 MeshPtr makePlaneMesh(Vec2 size = {10, 10});
 MeshPtr makeMesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
                  std::vector<Vec2> uvs, std::vector<uint32_t> indices);
+// The same, with a coarse build drawn below `coarseBelow` pixels (see Mesh::coarse).
+MeshPtr makeMesh(std::string name, std::vector<Vec3> positions, std::vector<Vec3> normals,
+                 std::vector<Vec2> uvs, std::vector<uint32_t> indices, MeshPtr coarse,
+                 float coarseBelow);
 
 struct Material {
   std::string name;
