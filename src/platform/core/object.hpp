@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -223,8 +224,12 @@ class GameObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (!c->destroyed_)
+      if (!c->destroyed_) {
+        // Most asks name the component's own type: one compare in place of a cast's walk up
+        // the class tree (type names are compared as strings there).
+        if (&typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      }
     return nullptr;
   }
   template <class T>
