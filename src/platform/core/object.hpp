@@ -271,7 +271,7 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   // The last components getComponent found, by the type asked for: components only ever join a
   // live object at the end, so one found stays the first of that type while it lives. Scripts
-  // ask for the same few every frame.
+  // ask for the same few every frame (on the scene's thread, like every use of an object).
   struct Found {
     const std::type_info* type = nullptr;
     const Component* component = nullptr;
