@@ -3,7 +3,7 @@
 
 #include "../tests/game/race/race_fixture.hpp"
 #include "platform/core/engine.hpp"
-#include "scenes/venue.hpp"
+#include "scenes/build_list.hpp"
 
 namespace {
 
@@ -20,12 +20,12 @@ engine::BuildList raceList(float length) {
 
 // Countdown and a 400 m run with both drivers and every race script, gas from the last second
 // of the countdown, until the finish has decided.
-void runRaces(benchmark::State& state, engine::BuildList list) {
+void runRaces(benchmark::State& state, engine::BuildList list, const char* scene) {
   engine::Engine eng(std::move(list));
   double simulated = 0;
   int decided = 0;
   for (auto _ : state) {
-    eng.loadSceneNow(0);
+    eng.loadSceneNow(scene);
     eng.input().releaseAll();
     auto& fin = *eng.activeScene()->componentsOf<game::fihinish>().front();
     double t = 0;
@@ -43,15 +43,14 @@ void runRaces(benchmark::State& state, engine::BuildList list) {
   state.counters["decided"] = decided / static_cast<double>(state.iterations());
 }
 void BM_WholeRace(benchmark::State& state) {
-  runRaces(state, raceList(400));
+  runRaces(state, raceList(400), "race");
 }
 BENCHMARK(BM_WholeRace)->Unit(benchmark::kMillisecond);
 
-// The same in the game's own venue, with its forty-one car models, screens and effects.
+// The same in the game's own venue, with its forty-one car models, screens and effects, loaded
+// from the game's build list as the game loads it.
 void BM_WholeRaceGameVenue(benchmark::State& state) {
-  engine::BuildList list;
-  list.add("v1", [](engine::Scene& s) { scenes::buildVenue(s, 1); });
-  runRaces(state, std::move(list));
+  runRaces(state, scenes::gameBuildList(), "v1");
 }
 BENCHMARK(BM_WholeRaceGameVenue)->Unit(benchmark::kMillisecond);
 

@@ -1196,15 +1196,34 @@ std::vector<engine::MaterialPtr> bodyFinishes(int index) {
   return m;
 }
 
-std::vector<engine::MaterialPtr> wheelFinishes() {
-  return {
-      material("Wheel Black", {0.06f, 0.06f, 0.065f, 1}, 0.5f, 0.3f, 0),
-      material("Wheel Silver", {0.75f, 0.76f, 0.78f, 1}, 0.85f, 1.0f, 0),
-      material("Wheel Gold", {0.85f, 0.65f, 0.20f, 1}, 0.85f, 1.0f, 0),
-      material("Wheel Red", {0.75f, 0.08f, 0.08f, 1}, 0.7f, 0.3f, 1),
-      material("Wheel White", {0.92f, 0.92f, 0.92f, 1}, 0.6f, 0.1f, 1),
-      material("Wheel Blue", {0.12f, 0.30f, 0.85f, 1}, 0.7f, 0.3f, 1),
+namespace {
+
+// Wheel finish `i` of wheelFinishes(); the first is every model's own.
+engine::MaterialPtr wheelFinish(size_t i) {
+  struct W {
+    const char* name;
+    Vec4 c;
+    float gloss, metal, clearCoat;
   };
+  static const W finishes[] = {
+      {"Wheel Black", {0.06f, 0.06f, 0.065f, 1}, 0.5f, 0.3f, 0},
+      {"Wheel Silver", {0.75f, 0.76f, 0.78f, 1}, 0.85f, 1.0f, 0},
+      {"Wheel Gold", {0.85f, 0.65f, 0.20f, 1}, 0.85f, 1.0f, 0},
+      {"Wheel Red", {0.75f, 0.08f, 0.08f, 1}, 0.7f, 0.3f, 1},
+      {"Wheel White", {0.92f, 0.92f, 0.92f, 1}, 0.6f, 0.1f, 1},
+      {"Wheel Blue", {0.12f, 0.30f, 0.85f, 1}, 0.7f, 0.3f, 1},
+  };
+  const W& w = finishes[i % std::size(finishes)];
+  return material(w.name, w.c, w.gloss, w.metal, w.clearCoat);
+}
+constexpr size_t kWheelFinishes = 6;
+
+}  // namespace
+
+std::vector<engine::MaterialPtr> wheelFinishes() {
+  std::vector<engine::MaterialPtr> out;
+  for (size_t i = 0; i < kWheelFinishes; ++i) out.push_back(wheelFinish(i));
+  return out;
 }
 
 const std::array<const char*, 16>& patternNames() {
@@ -1291,7 +1310,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
   }
 
   m.wheels = &scene.createObject("well" + k, m.root);
-  const auto wheelMats = wheelFinishes();
+  const auto hubPaint = wheelFinish(0);
   auto rubber = material("Tyre", {0.055f, 0.055f, 0.06f, 1}, 0.3f, 0.0f, 0);
   static const Vec4 rimColors[kRimStyles] = {{0.78f, 0.79f, 0.82f, 1},
                                              {0.58f, 0.6f, 0.64f, 1},
@@ -1307,7 +1326,7 @@ VehicleModel buildVehicleModel(engine::Scene& scene, GameObject* parent, int ind
     const WheelSpot& w = meshes.wheels[n];
     const float out = w.centre.x < 0 ? -1.0f : 1.0f;
     GameObject& wheel = meshObject(scene, m.wheels, "Wheel" + k + "_" + std::to_string(n),
-                                   meshes.hubs[n], wheelMats[0], w.centre);
+                                   meshes.hubs[n], hubPaint, w.centre);
     wheel.transform().setLocalScale({out, 1, 1});
     meshObject(scene, &wheel, "Tyre" + k + "_" + std::to_string(n), meshes.tyres[n], rubber);
     m.wheelMeshes.push_back(&wheel);

@@ -35,6 +35,7 @@
 #include "platform/vehicle/player_driver.hpp"
 #include "platform/vehicle/vehicle_controller.hpp"
 #include "scenes/menu_patterns.hpp"
+#include "scenes/venue_cache.hpp"
 #include "scenes/venue_hud.hpp"
 #include "scenes/venue_props.hpp"
 #include "scenes/venue_world.hpp"
@@ -93,13 +94,17 @@ struct Car {
 };
 
 Car car(Scene& s, const std::string& name, const char* tag, const char* colliderTag, int index,
-        float x, bool ai) {
+        float x, bool ai, VenueCache* kept) {
   GameObject& root = s.createObject(name);
   root.setTag(tag);
   root.transform().setPosition({x, 0, 0});
   auto& body = root.addComponent<engine::Rigidbody>();
   auto& c = root.addComponent<engine::VehicleController>();
-  c.configure(driveSpecOf(vehicleCatalogue()[static_cast<size_t>(index)]));
+  const engine::VehicleSpec spec = driveSpecOf(vehicleCatalogue()[static_cast<size_t>(index)]);
+  if (kept)
+    c.configure(spec, kept->shiftPoints(index, spec));
+  else
+    c.configure(spec);
   body.mass = c.spec.mass;
   if (ai) {
     root.addComponent<engine::AiDriver>();
@@ -185,8 +190,15 @@ engine::VehicleSpec driveSpecOf(const VehicleSpec& car) {
   return s;
 }
 
-void buildVenue(Scene& s, int venue) {
-  const VenueWorld st = buildVenueWorld(s, venue);
+void buildVenue(Scene& s, int venue, VenueCache* kept) {
+  // The scenery of the venue loaded last is replayed, else made afresh and kept.
+  const std::shared_ptr<const KeptScenery> was = kept ? kept->scenery(venue) : nullptr;
+  const auto made = kept && !was ? std::make_shared<KeptScenery>() : nullptr;
+  const VenueWorld st = buildVenueWorld(s, venue, was.get(), made.get());
+  if (made)
+    kept->keepScenery(venue, made);
+  else if (was && !st.sceneryInStep)
+    kept->dropScenery();  // made afresh at the next load
 
   // Cameras: a wide shot of the line, then the chase from just below 3 s.
   GameObject& kamera1 = s.createObject("kamera1");
@@ -208,7 +220,7 @@ void buildVenue(Scene& s, int venue) {
   std::vector<GameObject*> players, opponents;
   std::vector<engine::PlayerDriver*> drivers;
   for (int i = 0; i < kVehicleCount; ++i) {
-    Car c = car(s, "PlayerCar" + std::to_string(i), "PlayerLog", "Player", i, -kLaneX, false);
+    Car c = car(s, "PlayerCar" + std::to_string(i), "PlayerLog", "Player", i, -kLaneX, false, kept);
     players.push_back(c.root);
     drivers.push_back(c.root->getComponent<engine::PlayerDriver>());
   }
@@ -219,7 +231,7 @@ void buildVenue(Scene& s, int venue) {
     bool rival = i == kVehicleCount;
     int model = rival ? kVehicleCount - 1 : i;
     Car c = car(s, rival ? "RivalCar" : "OpponentCar" + std::to_string(i), "Enemya", "Enemy", model,
-                kLaneX, true);
+                kLaneX, true, kept);
     if (c.model.body) {
       auto& paint = c.model.body->addComponent<game::AIcolor>();
       paint.aiRed = paints;

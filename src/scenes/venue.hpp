@@ -6,8 +6,12 @@
 
 namespace scenes {
 
-// Builds venue 1..8 (8 is the special venue, with its fixed opponent as motoGpAI[20]).
-void buildVenue(engine::Scene& scene, int venue);
+class VenueCache;
+
+// Builds venue 1..8 (8 is the special venue, with its fixed opponent as motoGpAI[20]). With
+// `kept`, what an earlier load of the same engine worked out is used again and what this one
+// works out is kept (the game's build list gives each engine one).
+void buildVenue(engine::Scene& scene, int venue, VenueCache* kept = nullptr);
 
 inline constexpr float kStripLength = 400;  // m from the line to the finish
 inline constexpr int kSpecialVenue = 8;

@@ -556,6 +556,11 @@ engine::MaterialPtr Palette::get(const std::string& name, Vec4 colour, float glo
   return m;
 }
 
+void Palette::remake(const std::map<std::string, engine::Material>& from) {
+  made_.clear();
+  for (const auto& [name, m] : from) made_.emplace(name, std::make_shared<engine::Material>(m));
+}
+
 void buildBackdrop(Scenery& s) {
   const VenueData& v = s.venue;
   auto c1 = s.paint.get("Backdrop", v.backdropColour, 0.1f);

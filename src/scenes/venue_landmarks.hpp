@@ -20,6 +20,10 @@ class Palette {
                           float metal = 0, bool emissive = false) {
     return get(name, engine::Vec4(colour, 1), gloss, metal, emissive);
   }
+  // The materials made so far, by name.
+  const std::map<std::string, engine::MaterialPtr>& made() const { return made_; }
+  // Makes a fresh material for each of `from`, in place of what was made.
+  void remake(const std::map<std::string, engine::Material>& from);
 
  private:
   std::map<std::string, engine::MaterialPtr> made_;

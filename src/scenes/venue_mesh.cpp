@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
 
+#include "platform/core/log.hpp"
+
 namespace scenes {
 
 using engine::Mat4;
@@ -78,11 +80,31 @@ Mat4 place(Vec3 pos, float yawDeg, Vec3 scale) {
   return glm::scale(m, scale);
 }
 
+engine::MeshPtr MergedMeshes::next(const std::string& name, engine::MeshPtr made) {
+  if (!replaying_) {
+    meshes_.push_back(made);
+    return made;
+  }
+  if (!inStep_ || next_ >= meshes_.size() || meshes_[next_]->name != name) {
+    inStep_ = false;
+    return nullptr;
+  }
+  return meshes_[next_++];
+}
+
+MeshMerger::Batch& MeshMerger::batchOf(const engine::MaterialPtr& material) {
+  if (last_ < batches_.size() && batches_[last_].material == material) return batches_[last_];
+  auto [it, fresh] = index_.try_emplace(material.get(), batches_.size());
+  if (fresh) batches_.push_back(Batch{material, {}, {}, {}, {}, false});
+  last_ = it->second;
+  return batches_[last_];
+}
+
 void MeshMerger::add(const engine::MaterialPtr& material, const engine::Mesh& mesh,
                      const Mat4& xform) {
-  auto [it, fresh] = index_.try_emplace(material.get(), batches_.size());
-  if (fresh) batches_.push_back(Batch{material, {}, {}, {}, {}});
-  Batch& b = batches_[it->second];
+  Batch& b = batchOf(material);
+  if (mesh.indices.size() >= 3) b.drawn = true;
+  if (replaying()) return;
   const glm::mat3 lin(xform);
   const glm::mat3 nm = glm::transpose(glm::inverse(lin));
   const bool mirrored = glm::determinant(lin) < 0;
@@ -102,7 +124,14 @@ void MeshMerger::add(const engine::MaterialPtr& material, const engine::Mesh& me
   }
 }
 
+bool MeshMerger::replayed(const engine::MaterialPtr& material) {
+  if (!replaying()) return false;
+  batchOf(material).drawn = true;
+  return true;
+}
+
 void MeshMerger::box(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, float yaw) {
+  if (replayed(m)) return;
   static const engine::MeshPtr unit = engine::makeBoxMesh({1, 1, 1});
   add(m, *unit, place(pos, yaw, size));
 }
@@ -128,13 +157,14 @@ void MeshMerger::face(const engine::MaterialPtr& m, Vec3 pos, Vec3 size, Vec3 no
   }();
   for (const engine::MeshPtr& f : faces)
     if (glm::dot(f->normals[0], normal) > 0.9f) {
-      add(m, *f, place(pos, 0, size));
+      if (!replayed(m)) add(m, *f, place(pos, 0, size));
       return;
     }
 }
 
 void MeshMerger::frustum(const engine::MaterialPtr& m, Vec3 base, float bottom, float top,
                          float height, int segments) {
+  if (replayed(m)) return;
   // Kept per shape: a forest of pines shares a handful of cones.
   auto key = std::make_tuple(bottom, top, height, segments);
   auto it = frusta_.find(key);
@@ -147,18 +177,40 @@ int MeshMerger::build(engine::Scene& scene, engine::GameObject* parent, const st
                       bool castShadows) {
   int made = 0;
   for (Batch& b : batches_) {
-    if (b.idx.empty()) continue;
-    engine::GameObject& o = scene.createObject(prefix + b.material->name, parent);
+    if (!b.drawn) continue;
+    std::string name = prefix + b.material->name;
+    engine::MeshPtr mesh;
+    if (replaying()) {
+      mesh = merged_->next(name);
+      if (!mesh) scene.log().notice("scenery: no kept mesh for " + name);
+    } else {
+      mesh =
+          engine::makeMesh(name, std::move(b.p), std::move(b.n), std::move(b.uv), std::move(b.idx));
+      if (merged_) merged_->next(name, mesh);
+    }
+    engine::GameObject& o = scene.createObject(std::move(name), parent);
     auto& r = o.addComponent<engine::MeshRenderer>();
-    r.mesh = engine::makeMesh(prefix + b.material->name, std::move(b.p), std::move(b.n),
-                              std::move(b.uv), std::move(b.idx));
+    r.mesh = std::move(mesh);
     r.setMaterial(b.material);
     r.castShadows = castShadows;
     ++made;
   }
   batches_.clear();
   index_.clear();
+  last_ = 0;
   return made;
+}
+
+std::vector<std::pair<engine::MaterialPtr, bool>> MeshMerger::batchMaterials() const {
+  std::vector<std::pair<engine::MaterialPtr, bool>> out;
+  for (const Batch& b : batches_) out.emplace_back(b.material, b.drawn);
+  return out;
+}
+
+void MeshMerger::replayBatch(const engine::MaterialPtr& material, bool drawn) {
+  if (!replaying()) return;
+  Batch& b = batchOf(material);
+  b.drawn = b.drawn || drawn;
 }
 
 size_t MeshMerger::vertexCount() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/race/RaceRecorder.hpp"
 #include "game/race/startTimer.hpp"
@@ -87,16 +88,15 @@ CarEffects& addCarEffects(engine::Scene& scene, engine::GameObject& car,
   // The rear axle: the wheels farthest back (in the car's own axes, front along +z).
   float rearZ = -1.3f, halfTrack = 0.75f;
   if (!model.wheelMeshes.empty()) {
+    std::vector<engine::Vec3> wheels;  // in the car's space, each worked out once
+    wheels.reserve(model.wheelMeshes.size());
+    for (engine::GameObject* w : model.wheelMeshes)
+      wheels.push_back(car.transform().inverseTransformPoint(w->transform().position()));
     rearZ = 1e9f;
-    for (engine::GameObject* w : model.wheelMeshes) {
-      const engine::Vec3 p = car.transform().inverseTransformPoint(w->transform().position());
-      rearZ = std::min(rearZ, p.z);
-    }
+    for (const engine::Vec3& p : wheels) rearZ = std::min(rearZ, p.z);
     halfTrack = 0;
-    for (engine::GameObject* w : model.wheelMeshes) {
-      const engine::Vec3 p = car.transform().inverseTransformPoint(w->transform().position());
+    for (const engine::Vec3& p : wheels)
       if (p.z < rearZ + 0.3f) halfTrack = std::max(halfTrack, std::abs(p.x));
-    }
   }
   auto& fx = car.addComponent<CarEffects>();
   fx.car = &controller;

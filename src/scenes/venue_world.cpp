@@ -317,26 +317,67 @@ void nightLamps(Scenery& sc, float total) {
   }
 }
 
-}  // namespace
-
-VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
-  const VenueData& v = venueData(venueNumber);
-  applySky(s, v);
-  VenueWorld out{};
-  GameObject& world = s.createObject("Strip");
-  Scenery sc{{}, {}, {}, {}, Scatter(0x5eed0000u + static_cast<uint32_t>(venueNumber)), v};
-  const float farthest = *std::max_element(v.finishDistances.begin(), v.finishDistances.end());
-  const float total = farthest + kRunOff;
-
+// The ground, the strip's paint, the stands and the scenery around, all merged.
+void scatter(Scenery& sc, float total) {
   ground(sc, total);
   road(sc, total);
   grandstands(sc);
   distanceBoards(sc);
-  if (v.night) nightLamps(sc, total);
+  if (sc.venue.night) nightLamps(sc, total);
   // Near things first: within a merged mesh the triangles are drawn in order, so what stands
   // in front fills the depth buffer before the backdrop behind it is shaded.
-  for (const Landmark& l : v.landmarks) buildLandmark(sc, l);
+  for (const Landmark& l : sc.venue.landmarks) buildLandmark(sc, l);
   buildBackdrop(sc);
+}
+
+// What scattering left in `sc`, for a replay to start from. A batch whose material is not the
+// palette's leaves it unkept: each replay then scatters again.
+void keepScatter(const Scenery& sc, const std::array<const MeshMerger*, 3>& mergers,
+                 KeptScenery& out) {
+  for (const auto& [name, m] : sc.paint.made()) out.paint.emplace(name, *m);
+  for (size_t k = 0; k < mergers.size(); ++k)
+    for (const auto& [m, drawn] : mergers[k]->batchMaterials()) {
+      auto it = sc.paint.made().find(m->name);
+      if (it == sc.paint.made().end() || it->second != m) return;
+      out.batches[k].emplace_back(m->name, drawn);
+    }
+  out.rand = sc.rand.rng;
+  out.scattered = true;
+}
+
+}  // namespace
+
+VenueWorld buildVenueWorld(Scene& s, int venueNumber, const KeptScenery* replay,
+                           KeptScenery* record) {
+  const VenueData& v = venueData(venueNumber);
+  applySky(s, v);
+  VenueWorld out{};
+  GameObject& world = s.createObject("Strip");
+  MergedMeshes merged = replay ? MergedMeshes(replay->meshes) : MergedMeshes();
+  MergedMeshes* keep = replay || record ? &merged : nullptr;
+  Scenery sc{MeshMerger(keep),
+             MeshMerger(keep),
+             MeshMerger(keep),
+             {},
+             Scatter(0x5eed0000u + static_cast<uint32_t>(venueNumber)),
+             v};
+  const float farthest = *std::max_element(v.finishDistances.begin(), v.finishDistances.end());
+  const float total = farthest + kRunOff;
+
+  if (replay && replay->scattered) {
+    // Where scattering would leave off: fresh materials of the same values, the batches in
+    // the same order, the random numbers as far on.
+    sc.paint.remake(replay->paint);
+    const std::array<MeshMerger*, 3> mergers{&sc.near, &sc.far, &sc.glow};
+    for (size_t k = 0; k < mergers.size(); ++k)
+      for (const auto& [name, drawn] : replay->batches[k])
+        if (auto it = sc.paint.made().find(name); it != sc.paint.made().end())
+          mergers[k]->replayBatch(it->second, drawn);
+    sc.rand.rng = replay->rand;
+  } else {
+    scatter(sc, total);
+    if (record) keepScatter(sc, {&sc.near, &sc.far, &sc.glow}, *record);
+  }
 
   Palette& p = sc.paint;
   auto steel = p.get("Steel", Vec4(0.55f, 0.57f, 0.6f, 1), 0.6f, 0.8f);
@@ -370,7 +411,7 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   auto litRow = [&](const std::string& name, float y, Vec4 colour, bool small) {
     auto m = p.get("Bulb" + name, colour, 0.6f, 0, true);
     GameObject& o = s.createObject(name);
-    MeshMerger mm;
+    MeshMerger mm(keep);
     for (float x : {-0.42f, 0.42f})
       mm.box(m, {x, y, bulbZ - 0.02f}, {small ? 0.3f : 0.36f, small ? 0.18f : 0.32f, 0.04f});
     mm.build(s, &o, name, false);
@@ -389,7 +430,7 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   // The stage row lights with the pre-stage row while the cars stand at the beams.
   {
     auto m = p.get("BulbTreeStaged", Vec4(1.5f, 1.4f, 1.1f, 1), 0.6f, 0, true);
-    MeshMerger mm;
+    MeshMerger mm(keep);
     for (float x : {-0.42f, 0.42f}) mm.box(m, {x, rowY[1], bulbZ - 0.02f}, {0.3f, 0.18f, 0.04f});
     mm.build(s, staged, "TreeStage", false);
   }
@@ -436,7 +477,7 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
     sc.near.box(truss, {0, gh + 2.2f, z + 0.08f}, {3.2f, 1.5f, 0.1f});
     GameObject& fin = s.createObject("fnsh" + std::to_string(i + 1));
     fin.transform().setPosition({0, 0, z});
-    MeshMerger mm;
+    MeshMerger mm(keep);
     mm.box(checkerLit, {0, gh + 0.6f, -0.32f}, {2 * gx - 1.0f, 1.2f, 0.05f});
     for (float x = -gx + 0.8f; x <= gx - 0.7f; x += 1.1f)
       mm.box(finishLamp, {x, gh - 0.35f, -0.1f}, {0.5f, 0.3f, 0.3f});
@@ -485,6 +526,8 @@ VenueWorld buildVenueWorld(Scene& s, int venueNumber) {
   out.drawObjects = sc.near.build(s, &scenery, "Near");
   out.drawObjects += sc.far.build(s, &scenery, "Far", false);
   out.drawObjects += sc.glow.build(s, &scenery, "Glow", false);
+  if (record) record->meshes = merged.meshes();
+  out.sceneryInStep = merged.inStep();
   return out;
 }
 

@@ -2,8 +2,14 @@
 // The world of a venue around the race: sky, sun, ground, the strip with its start and finish,
 // stands and scenery. The cars, scripts and screens are venue.cpp's.
 #include <array>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/scene.hpp"
+#include "platform/render/render.hpp"
 
 namespace scenes {
 
@@ -28,9 +34,24 @@ struct VenueWorld {
   LiveFinishLine* liveFinish;                       // on finishLine: give it the race recorder
   StartTreeLights* treeLights;                      // give it the countdown
   int drawObjects;                                  // merged scenery meshes
+  bool sceneryInStep;  // a replay gave every kept mesh where it was due (see KeptScenery)
 };
 
-// Sets the scene's sky and fog and builds venue 1..8's world.
-VenueWorld buildVenueWorld(engine::Scene& scene, int venue);
+// A venue's scenery as its first build made it. Later builds of the same venue replay it in
+// place of scattering and merging again: its random numbers are seeded by the venue alone, and
+// what it scatters reaches the scene only through the merged meshes and the palette.
+struct KeptScenery {
+  std::vector<engine::MeshPtr> meshes;            // merged, in build order
+  bool scattered = false;                         // the rest holds what scattering left
+  std::map<std::string, engine::Material> paint;  // the palette, as made
+  std::array<std::vector<std::pair<std::string, bool>>, 3> batches;  // near, far, glow: the
+                                                                     // material, has triangles
+  std::mt19937 rand;
+};
+
+// Sets the scene's sky and fog and builds venue 1..8's world. With `replay`, kept from a build
+// of the same venue, its scenery is replayed; else a given `record` is filled.
+VenueWorld buildVenueWorld(engine::Scene& scene, int venue, const KeptScenery* replay = nullptr,
+                           KeptScenery* record = nullptr);
 
 }  // namespace scenes

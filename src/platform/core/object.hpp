@@ -1,11 +1,13 @@
 #pragma once
 // Scene objects, their transforms and components, and the script base class.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -222,9 +224,19 @@ class GameObject {
   T& addComponent(Args&&... args);
   template <class T>
   T* getComponent() const {
+    const std::type_info* want = &typeid(T);
+    for (const Found& f : found_)
+      if (f.type == want && !f.component->destroyed_) return static_cast<T*>(f.as);
     for (auto& c : components_)
-      if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (!c->destroyed_) {
+        // Most asks name the component's own type: one compare in place of a cast's walk up
+        // the class tree (type names are compared as strings there).
+        T* t = &typeid(*c) == want ? static_cast<T*>(c.get()) : dynamic_cast<T*>(c.get());
+        if (t) {
+          found_[nextFound_++ % found_.size()] = {want, c.get(), t};
+          return t;
+        }
+      }
     return nullptr;
   }
   template <class T>
@@ -257,6 +269,16 @@ class GameObject {
   uint64_t id_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  // The last components getComponent found, by the type asked for: components only ever join a
+  // live object at the end, so one found stays the first of that type while it lives. Scripts
+  // ask for the same few every frame (on the scene's thread, like every use of an object).
+  struct Found {
+    const std::type_info* type = nullptr;
+    const Component* component = nullptr;
+    void* as = nullptr;  // the component as the type asked for
+  };
+  mutable std::array<Found, 2> found_{};
+  mutable uint8_t nextFound_ = 0;
 };
 
 // Switches an object that a scene may have left unset; nothing happens for none.

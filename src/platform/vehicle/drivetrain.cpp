@@ -34,6 +34,13 @@ float bestShiftRpm(const VehicleSpec& s, int gear) {
   return cap;
 }
 
+ShiftPoints shiftPointsOf(const VehicleSpec& s) {
+  ShiftPoints out{{}, s.gearRatios, s.maxRpm, s.curve.points};
+  for (int g = 0; g < static_cast<int>(s.gearRatios.size()); ++g)
+    out.rpm.push_back(bestShiftRpm(s, g));
+  return out;
+}
+
 float HeatModel::step(float heat, bool running, float throttle, float rpmFraction, float boost,
                       bool nitrousBurning, float dt) const {
   float gain = 0;

@@ -71,6 +71,20 @@ inline float rollingDrag(const VehicleSpec& s, float mass) {
 // held below the limiter's heat zone. The top gear has none: its value is maxRpm.
 float bestShiftRpm(const VehicleSpec& s, int gear);
 
+// bestShiftRpm of every gear, with the figures it was worked out from, so that the search can
+// be kept and reused for the same drivetrain.
+struct ShiftPoints {
+  std::vector<float> rpm;  // per gear, 0-based
+  std::vector<float> gearRatios;
+  float maxRpm = 0;
+  std::vector<Vec2> curve;
+  // Worked out from the figures of `s`.
+  bool madeFor(const VehicleSpec& s) const {
+    return maxRpm == s.maxRpm && gearRatios == s.gearRatios && curve == s.curve.points;
+  }
+};
+ShiftPoints shiftPointsOf(const VehicleSpec& s);
+
 // How a car gets off the line. While nothing turns its wheels (held at the barrier, or at rest)
 // the throttle revs the engine freely; the revs the clutch meets when it moves off decide how
 // well it goes for the first moments.

@@ -38,13 +38,20 @@ void VehicleController::attached() {
 }
 
 void VehicleController::configure(const VehicleSpec& s) {
+  configure(s, ShiftPoints{});
+}
+
+void VehicleController::configure(const VehicleSpec& s, const ShiftPoints& known) {
   spec = s;
   topSpeed = s.topSpeed;
   engineTorque = s.engineTorque;
   tank_ = s.nitrousTank;
   rpm_ = s.idleRpm;
   gear_ = 0;
-  refreshShiftPoints();
+  if (known.madeFor(s))
+    shiftPoints_ = known.rpm;
+  else
+    refreshShiftPoints();
   if (Rigidbody* rb = body()) rb->mass = s.mass;
 }
 

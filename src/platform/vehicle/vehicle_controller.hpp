@@ -39,6 +39,9 @@ class VehicleController : public Script {
 
   // Takes a whole VehicleSpec: drivetrain, top speed, torque, and the mass of the rigid body.
   void configure(const VehicleSpec& s);
+  // The same with the shift points of `s` worked out before (searched again if they were made
+  // for other figures).
+  void configure(const VehicleSpec& s, const ShiftPoints& known);
 
   // ---- driver inputs, refreshed by a driver every frame ----
   float throttleInput = 0;    // 0..1

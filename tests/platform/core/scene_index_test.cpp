@@ -49,6 +49,44 @@ TEST(SceneIndex, FindsFollowRenamesRetagsNewObjectsAndDestruction) {
 
 namespace {
 
+struct Base : engine::Script {};
+struct Derived : Base {};
+struct Other : engine::Script {};
+struct Third : engine::Script {};
+struct Absent : engine::Component {};
+
+}  // namespace
+
+// getComponent remembers what it found; it must answer as the walk over the components would.
+TEST(SceneIndex, GetComponentAnswersAsAWalkOverTheComponentsWould) {
+  TestGame g([](Scene& s) { s.createObject("o"); });
+  GameObject& o = g.object("o");
+  EXPECT_EQ(o.getComponent<Base>(), nullptr);  // none yet: asked for, then added
+  auto& d = o.addComponent<Derived>();
+  EXPECT_EQ(o.getComponent<Base>(), &d);  // a subclass answers for its base
+  EXPECT_EQ(o.getComponent<Derived>(), &d);
+  o.addComponent<Base>();
+  EXPECT_EQ(o.getComponent<Base>(), &d);  // still the first in order
+  auto& other = o.addComponent<Other>();
+  auto& third = o.addComponent<Third>();
+  // More types asked for in turn than are remembered: each still finds its own.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(o.getComponent<Other>(), &other);
+    EXPECT_EQ(o.getComponent<Third>(), &third);
+    EXPECT_EQ(o.getComponent<Base>(), &d);
+    EXPECT_EQ(o.getComponent<engine::Script>(), &d);
+    EXPECT_EQ(o.getComponent<Absent>(), nullptr);
+  }
+  // Another object of the same types has its own.
+  GameObject& p = g.scene().createObject("p");
+  auto& otherHere = p.addComponent<Other>();
+  EXPECT_EQ(p.getComponent<Other>(), &otherHere);
+  EXPECT_EQ(p.getComponent<Base>(), nullptr);
+  EXPECT_EQ(o.getComponent<Other>(), &other);
+}
+
+namespace {
+
 // Runs a step of the test in its update, and says when it was called.
 struct Hook : engine::Script {
   std::vector<std::string>* journal = nullptr;

@@ -101,6 +101,31 @@ TEST(VehicleController, AcceleratesShiftingUpUntilItMeetsItsCap) {
   }
 }
 
+// Shift points worked out before are taken only for the figures they were made from; for any
+// other drivetrain the controller searches its own.
+TEST(VehicleController, KnownShiftPointsAreUsedOnlyForTheirOwnFigures) {
+  const engine::ShiftPoints known = engine::shiftPointsOf(hatch());
+  VehicleSpec moreGears = hatch(), higherRevs = hatch(), otherCurve = hatch();
+  moreGears.gearRatios.push_back(0.7f);
+  higherRevs.maxRpm = 8000;
+  otherCurve.curve.points[3].y = 0.9f;
+  for (const VehicleSpec& spec : {hatch(), sports(), moreGears, higherRevs, otherCurve}) {
+    testing_support::TestGame g([&](Scene& s) {
+      s.createObject("a").addComponent<VehicleController>().configure(spec);
+      s.createObject("b").addComponent<VehicleController>().configure(spec, known);
+    });
+    auto* a = g.object("a").getComponent<VehicleController>();
+    auto* b = g.object("b").getComponent<VehicleController>();
+    for (int gear = 1; gear <= a->gearCount(); ++gear)
+      EXPECT_EQ(a->bestShiftRpmOf(gear), b->bestShiftRpmOf(gear)) << spec.maxRpm << " " << gear;
+  }
+  // The points themselves: the search's answer for each gear.
+  const VehicleSpec h = hatch();
+  ASSERT_EQ(known.rpm.size(), h.gearRatios.size());
+  for (int gear = 0; gear < static_cast<int>(h.gearRatios.size()); ++gear)
+    EXPECT_EQ(known.rpm[static_cast<size_t>(gear)], engine::bestShiftRpm(h, gear));
+}
+
 TEST(VehicleController, LaunchFiguresFollowTheData) {
   Strip weak(hatch()), mid(VehicleSpec{}), strong(sports());
   for (Strip* s : {&weak, &mid, &strong}) s->car().throttleInput = 1;
