@@ -493,11 +493,12 @@ flat out vec2 vTurn;
 void main() {
   vec4 c = uViewProj * vec4(aPos, 1.0);
   float px = aShape.x * uPixelScale / max(c.w, 0.05);
-  // A sprite passing close to the camera fades out as it grows over much of the view: it
-  // would hide the race and blend a screenful of pixels. One that has gone is not drawn.
-  float keep = 1.0 - smoothstep(uFade.x, uFade.y, px);
+  // A puff passing close to the camera fades out as it grows over much of the view: it would
+  // hide the race and blend a screenful of pixels. One that has gone is not drawn. (A lamp's
+  // halo keeps its glow.)
+  float keep = aShape.y > 2.5 ? 1.0 : 1.0 - smoothstep(uFade.x, uFade.y, px);
   gl_Position = keep > 0.02 ? c : vec4(0.0, 0.0, 2.0, 1.0);
-  gl_PointSize = clamp(px, 1.0, uFade.y);
+  gl_PointSize = clamp(px, 1.0, aShape.y > 2.5 ? 255.0 : uFade.y);
   vColor = vec4(aColor.rgb, aColor.a * keep);
   vKind = aShape.y;
   vTurn = vec2(cos(aShape.z), sin(aShape.z));
