@@ -195,8 +195,8 @@ bool Renderer::init(std::string& error) {
 
 bool Renderer::warmUp(std::string& error) {
   error_.clear();
-  bool ok = meshProgram(0).prog && need(Optional::Particles) &&
-            (renderScale_ >= 0.999f || need(Optional::Stretch));
+  bool ok = meshProgram(0, 0).prog && meshProgram(0, 1).prog && meshProgram(0, 2).prog &&
+            need(Optional::Particles) && (renderScale_ >= 0.999f || need(Optional::Stretch));
   if (ok) ok = skyProgram(0) != 0;
   if (!ok) error = error_;
   return ok;
@@ -240,20 +240,21 @@ bool Renderer::need(Optional which) {
   return true;
 }
 
-Renderer::MeshProgram& Renderer::meshProgram(int pattern) {
+Renderer::MeshProgram& Renderer::meshProgram(int pattern, int lighting) {
   const bool shadows = shadowMaps_;
-  int key = pattern * 2 + (shadows ? 1 : 0);
+  int key = (pattern * 3 + lighting) * 2 + (shadows ? 1 : 0);
   auto it = meshPrograms_.find(key);
   if (it != meshPrograms_.end()) return *it->second;
   auto* mp = new MeshProgram();
   meshPrograms_[key] = mp;
   std::string defines = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                         (shadows ? "1" : "0") + "\n#define POINT_LIGHTS " +
-                        std::to_string(kLightsPerDraw) + "\n";
+                        std::to_string(kLightsPerDraw) + "\n#define LIGHTING " +
+                        std::to_string(lighting) + "\n";
   mp->prog = compileProgram(kBuildGlsl, shaderBody("mesh"), error_, defines, cache_);
   if (!mp->prog) {
     // A pattern that doesn't build falls back to plain paint rather than drawing nothing.
-    if (pattern != 0) *mp = meshProgram(0);
+    if (pattern != 0) *mp = meshProgram(0, lighting);
     return *mp;
   }
   Loc m{mp->prog};

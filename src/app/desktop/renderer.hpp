@@ -170,8 +170,12 @@ class Renderer {
   // The build of the mesh program for a pattern (0 none), finish, number of point lights and
   // layer, made on first use.
   // One build per pattern: the finish, the point lights and the layer are uniforms.
-  MeshProgram& meshProgram(int pattern);
-  MeshProgram& programFor(const engine::Material& mat);
+  // The build for a pattern and a way of lighting: 0 none (unlit and glowing), 1 dull, 2
+  // glossy or metallic.
+  MeshProgram& meshProgram(int pattern, int lighting);
+  // The build a material takes, drawn in `mode` (the shader's uMode; -1: the material's own).
+  MeshProgram& programFor(const engine::Material& mat, int mode = -1);
+  static int modeOf(const engine::Material& mat, int mode);
   unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);

@@ -60,14 +60,21 @@ void Renderer::useLights(MeshProgram& m, const Item& it) {
   glUniform3fv(m.pointColor, it.lightCount, glm::value_ptr(col[0]));
 }
 
-Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat) {
-  return meshProgram(patternId(mat.pattern));
+int Renderer::modeOf(const engine::Material& mat, int mode) {
+  return mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0;
+}
+
+Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int mode) {
+  mode = modeOf(mat, mode);
+  return meshProgram(patternId(mat.pattern), mode == 1 || mode == 2 ? 0
+                                             : finishOf(mat).matte  ? 1
+                                                                    : 2);
 }
 
 void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const engine::Material& mat = *it.r->sharedMaterial();
   const Finish fin = finishOf(mat);
-  MeshProgram& m = programFor(mat);
+  MeshProgram& m = programFor(mat, mode);
   useMeshProgram(f, m);
   const GpuMesh& g = meshFor(it.mesh ? it.mesh : it.r->mesh.get());
   glm::mat3 n3(it.model);
@@ -87,7 +94,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glUniform1f(m.alpha, it.alpha);
   glUniform1i(m.finish, fin.matte ? 0 : fin.coat > 0 ? 2 : 1);
   glUniform1i(m.overlay, overlay ? 1 : 0);
-  glUniform1i(m.mode, mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0);
+  glUniform1i(m.mode, modeOf(mat, mode));
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
   ++drawCalls_;

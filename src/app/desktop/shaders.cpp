@@ -91,10 +91,15 @@ uniform vec4 uPointPos[POINT_LIGHTS];
 uniform vec3 uPointColor[POINT_LIGHTS];
 uniform float uShadowTexel;
 uniform vec3 uFocus;  // focal distance, focal size, and blur per metre out of focus
-// The finish: 0 dull and non-metallic (ground, asphalt: no highlights or reflections), 1 glossy
-// or metallic, 2 glossy under a clear coat (paint). Uniforms rather than builds: each linked
-// program costs a software renderer over a megabyte, and the branches are the same for a whole
-// draw.
+// How a draw is lit, one build each: 0 not at all (unlit and glowing materials), 1 lit and
+// dull (ground, asphalt: no highlights or reflections), 2 lit and glossy or metallic. A
+// software renderer runs every branch of a shader for every pixel, so what a draw doesn't
+// need has to be left out of its build. Within a build, uniforms: each linked program costs
+// such a renderer over a megabyte.
+#ifndef LIGHTING
+#define LIGHTING 2
+#endif
+// The finish: 0 dull, 1 glossy or metallic, 2 glossy under a clear coat (paint).
 uniform int uFinish;
 uniform int uPointCount;
 // A pattern layer over a body's paint (1): the pattern in the material's colour, blended by
@@ -284,12 +289,11 @@ void main() {
 #endif
   }
   vec3 col;
-  if (uMode == 1) {
-    col = base;
-  } else if (uMode == 2) {
-    // Lamps: brighter than anything lit, kept in their colour by the tone map.
-    col = base * 2.2;
-  } else {
+#if LIGHTING == 0
+  // Lamps (mode 2): brighter than anything lit, kept in their colour by the tone map.
+  col = uMode == 2 ? base * 2.2 : base;
+#else
+  {
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     float shadow = shadowAt(n);
@@ -300,7 +304,8 @@ void main() {
     vec3 diffuse = base * (1.0 - uMetal * 0.6);
     float ndl = max(dot(n, uSunDir), 0.0);
     col = diffuse * (hemi + uSunColor * ndl * shadow);
-    if (uFinish > 0) {
+#if LIGHTING == 2
+    {
     // Cheap stand-ins for pow(): software renderers pay dearly for transcendentals.
     vec3 h = normalize(uSunDir + v);
     float nh = max(dot(n, h), 0.0);
@@ -328,6 +333,7 @@ void main() {
     // (A mirroring floor, mode 3, keeps its strength at every angle.)
     if (uAlpha < 0.999 && uMode != 3) alpha = mix(alpha, 1.0, fres * uGloss);
     }
+#endif
     for (int i = 0; i < POINT_LIGHTS; ++i) {
       if (i >= uPointCount) break;
       vec3 l = uPointPos[i].xyz - vWorld;
@@ -337,6 +343,7 @@ void main() {
       col += diffuse * uPointColor[i] * (max(dot(n, l), 0.0) * inv * att * att);
     }
   }
+#endif
   float fog = exp(-uFogDensity * length(uEye - vWorld));
   col = toneMap(mix(uFogColor, col, fog));
   fragColor = vec4(col, uOverlay != 0 ? alpha : uAlpha < 0.999 ? alpha : blurAmount());
@@ -632,25 +639,57 @@ void main() {
 // ---- user interface: rounded rects, textures (text), icons ----
 
 const char* kUiVs = R"(
-uniform vec4 uRect;
+#ifndef MODE
+#define MODE 0
+#endif
 uniform vec2 uScreen;
 out vec2 vLocal;
 out vec2 vUv;
+#if MODE == 0
+// Rects come in batches, each vertex with its rect's corner, place, colour and corner radius:
+// a software renderer pays for every draw, and a chart is hundreds of rects.
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aRect;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRadius;
+flat out vec4 vRect;
+flat out vec4 vColor;
+flat out float vRadius;
+#else
+uniform vec4 uRect;
+#endif
 void main() {
+#if MODE == 0
+  vec2 c = aCorner;
+  vec4 rect = aRect;
+  vRect = aRect;
+  vColor = aColor;
+  vRadius = aRadius;
+#else
   vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-  vLocal = c * uRect.zw;
+  vec4 rect = uRect;
+#endif
+  vLocal = c * rect.zw;
   vUv = vec2(c.x, 1.0 - c.y);
-  vec2 p = uRect.xy + vLocal;
+  vec2 p = rect.xy + vLocal;
   gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kUiFs = R"(
+#ifndef MODE
+#define MODE 0
+#endif
 in vec2 vLocal;
 in vec2 vUv;
+#if MODE == 0
+flat in vec4 vRect;
+flat in vec4 vColor;
+flat in float vRadius;
+#else
 uniform vec4 uRect;
 uniform vec4 uColor;
-uniform float uRadius;
+#endif
 uniform int uIcon;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -730,23 +769,17 @@ float icon(vec2 p, int id) {
   return length(p) - 0.7;  // anything else: a dot
 }
 // One build per kind of element (MODE 0 rounded rect, 1 text, 2 icon).
-#ifndef MODE
-#define MODE 0
-#endif
 void main() {
-  vec2 half_ = uRect.zw * 0.5;
 #if MODE == 0
-  // Square corners: the rectangle's own edges are the shape (a full-window panel then costs a
-  // plain fill).
-  if (uRadius < 0.5) {
-    fragColor = uColor;
-    return;
-  }
-  float d = box(vLocal - half_, half_, min(uRadius, min(half_.x, half_.y)));
-  fragColor = vec4(uColor.rgb, uColor.a * clamp(0.5 - d, 0.0, 1.0));
+  vec2 half_ = vRect.zw * 0.5;
+  // Square corners (radius 0) come out whole: the rectangle's own edges are the shape.
+  float d = box(vLocal - half_, half_, min(vRadius, min(half_.x, half_.y)));
+  fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 #elif MODE == 1
+  vec2 half_ = uRect.zw * 0.5;
   fragColor = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).r);
 #else
+  vec2 half_ = uRect.zw * 0.5;
   float s = min(half_.x, half_.y);
   vec2 p = (vLocal - half_) / s;
   float d = icon(p, uIcon) * s;

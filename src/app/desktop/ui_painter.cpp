@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "app/desktop/shaders.hpp"
 #include "app/desktop/text.hpp"
@@ -21,6 +22,8 @@ UiPainter::~UiPainter() {
   for (Program& p : progs_)
     if (p.prog) glDeleteProgram(p.prog);
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (rectVao_) glDeleteVertexArrays(1, &rectVao_);
+  if (rectVbo_) glDeleteBuffers(1, &rectVbo_);
 }
 
 bool UiPainter::init(std::string& error, ProgramCache* cache) {
@@ -32,11 +35,25 @@ bool UiPainter::init(std::string& error, ProgramCache* cache) {
     p.rect = glGetUniformLocation(p.prog, "uRect");
     p.screen = glGetUniformLocation(p.prog, "uScreen");
     p.color = glGetUniformLocation(p.prog, "uColor");
-    p.radius = glGetUniformLocation(p.prog, "uRadius");
     p.icon = glGetUniformLocation(p.prog, "uIcon");
     p.tex = glGetUniformLocation(p.prog, "uTex");
   }
   glGenVertexArrays(1, &vao_);
+  glGenVertexArrays(1, &rectVao_);
+  glGenBuffers(1, &rectVbo_);
+  glBindVertexArray(rectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, rectVbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(RectVertex));
+  const GLint sizes[4] = {2, 4, 4, 1};
+  const size_t offsets[4] = {offsetof(RectVertex, corner), offsetof(RectVertex, rect),
+                             offsetof(RectVertex, color), offsetof(RectVertex, radius)};
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsets[i]));
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   return true;
 }
 
@@ -78,15 +95,28 @@ void UiPainter::begin(const engine::Screen& s) {
 
 void UiPainter::rect(PixelRect r, Vec4 c, float radius) {
   if (c.w <= 0 || r.w <= 0 || r.h <= 0) return;
-  Program& p = use(0);
-  glUniform4f(p.rect, r.x, r.y, r.w, r.h);
-  glUniform4f(p.color, c.x, c.y, c.z, c.w);
-  glUniform1f(p.radius, radius);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  // Two triangles: corners 0 1 2, 2 1 3.
+  static constexpr float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+  for (const auto& k : kCorners)
+    rects_.push_back({{k[0], k[1]}, {r.x, r.y, r.w, r.h}, {c.x, c.y, c.z, c.w}, radius});
+}
+
+void UiPainter::flushRects() {
+  if (rects_.empty()) return;
+  use(0);
+  glBindVertexArray(rectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, rectVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rects_.size() * sizeof(RectVertex)),
+               rects_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(rects_.size()));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(vao_);
+  rects_.clear();
 }
 
 void UiPainter::icon(PixelRect r, Vec4 c, int id) {
   if (c.w <= 0 || r.w <= 0 || r.h <= 0) return;
+  flushRects();
   Program& p = use(2);
   glUniform4f(p.rect, r.x, r.y, r.w, r.h);
   glUniform4f(p.color, c.x, c.y, c.z, c.w);
@@ -139,6 +169,7 @@ float UiPainter::text(const std::string& s, PixelRect r, float px, bool bold, Ve
   if (align == engine::TextAlign::Center) x = r.x + (r.w - static_cast<float>(t->w)) * 0.5f;
   if (align == engine::TextAlign::Right) x = r.x + r.w - static_cast<float>(t->w);
   float y = r.y + (r.h - static_cast<float>(t->h)) * 0.5f;
+  flushRects();
   Program& p = use(1);
   glBindTexture(GL_TEXTURE_2D, t->tex);
   glUniform4f(p.rect, std::round(x), std::round(y), static_cast<float>(t->w),
@@ -184,6 +215,7 @@ void UiPainter::drawScene(const engine::Scene& scene, const engine::Screen& scre
     if (auto* t = o->getComponent<engine::Text>(); t && t->enabled())
       text(t->text, r, t->fontSize * k, t->bold, t->color, t->align, true);
   }
+  flushRects();
 }
 
 PixelRect UiPainter::drawAds(const engine::ads::AdService& ads, const engine::Screen& screen) {
@@ -201,7 +233,10 @@ PixelRect UiPainter::drawAds(const engine::ads::AdService& ads, const engine::Sc
          22 * k, false, Vec4(0.15f, 0.16f, 0.2f, 1), engine::TextAlign::Left, false);
   }
   engine::ads::Overlay ov = ads.overlay();
-  if (ov.kind == Kind::None) return {};
+  if (ov.kind == Kind::None) {
+    flushRects();
+    return {};
+  }
   rect({0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
        Vec4(0.02f, 0.02f, 0.05f, kOverlayOpacity), 0);
   PixelRect card = canvas(240, 150, 800, 420);
@@ -223,6 +258,7 @@ PixelRect UiPainter::drawAds(const engine::ads::AdService& ads, const engine::Sc
   rect(close, Vec4(1, 1, 1, 0.92f), 32 * k);
   icon({close.x + close.w * 0.25f, close.y + close.h * 0.25f, close.w * 0.5f, close.h * 0.5f},
        Vec4(0.1f, 0.1f, 0.12f, 1), iconId("close"));
+  flushRects();
   return close;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/ui/ui.hpp"
@@ -58,7 +59,9 @@ class UiPainter {
     int64_t lastUsed = 0;
   };
   void begin(const engine::Screen& screen);
+  // Rects wait in a batch, drawn at once before anything else is drawn over them.
   void rect(PixelRect r, engine::Vec4 color, float radius);
+  void flushRects();
   void icon(PixelRect r, engine::Vec4 color, int id);
   // Draws text inside `r`; returns the drawn width in pixels.
   float text(const std::string& s, PixelRect r, float px, bool bold, engine::Vec4 color,
@@ -68,7 +71,7 @@ class UiPainter {
 
   struct Program {
     unsigned prog = 0;
-    int rect = -1, screen = -1, color = -1, radius = -1, icon = -1, tex = -1;
+    int rect = -1, screen = -1, color = -1, icon = -1, tex = -1;
   };
   // Binds the build for rects (0), text (1) or icons (2).
   Program& use(int mode);
@@ -78,6 +81,11 @@ class UiPainter {
   int bound_ = -1;
   float screenW_ = 1, screenH_ = 1;
   unsigned vao_ = 0;
+  struct RectVertex {
+    float corner[2], rect[4], color[4], radius;
+  };
+  std::vector<RectVertex> rects_;
+  unsigned rectVao_ = 0, rectVbo_ = 0;
   std::unordered_map<std::string, TextTexture> texts_;
   int64_t frame_ = 0;
 };
