@@ -487,11 +487,16 @@ bool Renderer::gather(Frame& f) {
       auto same = std::find_if(points_.begin(), points_.end(), [&](const PointLight& p) {
         return glm::length(Vec3(p.pos) - at) < kLightsMerge;
       });
+      const float weight = std::max(l->intensity, 1e-4f);
       if (same != points_.end()) {
+        // At the lamps' centre, weighted by their intensities.
+        const float sum = same->weight + weight;
+        same->pos = Vec4((Vec3(same->pos) * same->weight + at * weight) / sum,
+                         std::max(same->pos.w, l->range));
         same->color += colour;
-        same->pos.w = std::max(same->pos.w, l->range);
+        same->weight = sum;
       } else if (points_.size() < kMaxPointLights) {
-        points_.push_back({Vec4(at, l->range), colour});
+        points_.push_back({Vec4(at, l->range), colour, weight});
       }
     }
   }

@@ -248,6 +248,7 @@ class Renderer {
   struct PointLight {
     engine::Vec4 pos;  // position and range
     engine::Vec3 color;
+    float weight;  // the intensity of the lamps it stands for
   };
   std::vector<PointLight> points_;  // every point light on, this frame
   void pickLights(Item& it, engine::Vec3 centre, engine::Vec3 reach) const;

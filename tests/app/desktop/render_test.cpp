@@ -459,6 +459,127 @@ TEST(DesktopRenderer, SmallLampsGlowBeyondTheirEdges) {
   }
 }
 
+// Point lights light each draw by the nearest that reach it: two boxes with three lamps each
+// are lit alike, whichever lamps come first in the scene (a frame takes more lamps than one
+// draw does), and lamps stacked together light as one of their summed intensity.
+TEST(DesktopRenderer, PointLightsLightWhatTheyReach) {
+  SD_OFFSCREEN_GL(gl, 128, 48);
+  std::string err;
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    app::desktop::ParticleSimulator particles;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      s.renderSettings() = {};
+      s.renderSettings().ambient = {0.02f, 0.02f, 0.02f};
+      s.renderSettings().skyTop = s.renderSettings().skyHorizon = {};
+      s.renderSettings().groundColor = s.renderSettings().fogColor = {};
+      s.renderSettings().fogDensity = 0;
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>().fieldOfView = 40;
+      for (float x : {-4.0f, 4.0f}) {
+        auto& b = s.createObject(x < 0 ? "Left" : "Right");
+        b.transform().setPosition({x, 0, 14});
+        auto& r = b.addComponent<engine::MeshRenderer>();
+        r.mesh = engine::makeBoxMesh({2, 2, 2});
+        r.setMaterial(engine::makeMaterial("Grey", {0.8f, 0.8f, 0.8f, 1}, 0.0f));
+      }
+      auto lamp = [&](const std::string& name, engine::Vec3 at, float intensity, bool on) {
+        auto& o = s.createObject(name);
+        o.transform().setPosition(at);
+        auto& l = o.addComponent<engine::Light>();
+        l.type = engine::Light::Type::Point;
+        l.color = {1, 1, 1};
+        l.intensity = intensity;
+        l.range = 3.5f;
+        o.setActive(on);
+      };
+      // Three lamps apart before each box, the left box's first.
+      const engine::Vec3 apart[3] = {{-1.4f, -1, 12.2f}, {1.4f, -1, 12.2f}, {0, 1.6f, 12.2f}};
+      for (float x : {-4.0f, 4.0f})
+        for (int i = 0; i < 3; ++i)
+          lamp((x < 0 ? "L" : "R") + std::to_string(i), apart[i] + engine::Vec3(x, 0, 0), 0.8f,
+               true);
+      // A lamp before the left box, and three stacked within a metre about the same place.
+      lamp("One", {-4, 0.4f, 12.2f}, 1.5f, false);
+      for (int i = 0; i < 3; ++i)
+        lamp("Stacked" + std::to_string(i), {-4, 0.4f * static_cast<float>(i), 12.2f}, 0.5f, false);
+    });
+    g.engine.screen().width = 128;
+    g.engine.screen().height = 48;
+    // The red of each box's face.
+    auto brightness = [&](int side) {
+      renderer.draw(&g.scene(), particles, 128, 48);
+      auto px = app::desktop::readFramebufferRgb(128, 48);
+      int x0 = side < 0 ? 44 : 84, sum = 0;
+      for (int y = 21; y < 27; ++y)
+        for (int x = x0 - 3; x < x0 + 3; ++x) sum += px[(y * 128 + x) * 3];
+      return sum;
+    };
+    const int left = brightness(-1), right = brightness(1);
+    EXPECT_GT(left, 36 * 40) << "the lamps light their box";
+    EXPECT_NEAR(right, left, left / 20) << "each box is lit by its own three";
+
+    for (int i = 0; i < 3; ++i) {
+      g.object("L" + std::to_string(i)).setActive(false);
+      g.object("R" + std::to_string(i)).setActive(false);
+    }
+    const int dark = brightness(-1);
+    g.object("One").setActive(true);
+    const int one = brightness(-1);
+    EXPECT_GT(one, dark + 36 * 20);
+    g.object("One").setActive(false);
+    for (int i = 0; i < 3; ++i) g.object("Stacked" + std::to_string(i)).setActive(true);
+    EXPECT_NEAR(brightness(-1), one, (one - dark) / 50)
+        << "three lamps stacked light as the one of their summed intensity";
+  }
+}
+
+TEST(DesktopRenderer, APuffThatFillsTheViewFadesOut) {
+  SD_OFFSCREEN_GL(gl, 64, 64);
+  std::string err;
+  {
+    app::desktop::Renderer renderer;
+    renderer.setShadowMaps(false);
+    ASSERT_TRUE(renderer.init(err)) << err;
+    testing_support::TestGame g([&](engine::Scene& s) {
+      s.renderSettings() = {};
+      auto& cam = s.createObject("Camera");
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>().fieldOfView = 60;
+      auto& o = s.createObject("Smoke");
+      auto& ps = o.addComponent<engine::ParticleSystem>();
+      ps.kind = engine::ParticleSystem::Kind::Smoke;
+      ps.startColor = ps.endColor = {0.9f, 0.1f, 0.1f, 1};
+      ps.rate = 200;
+      ps.lifetime = 2;
+      ps.speed = 0;
+      ps.size = 1.0f;
+    });
+    g.engine.screen().width = g.engine.screen().height = 64;
+    // How far the frame is from the one without the smoke.
+    app::desktop::ParticleSimulator none;
+    renderer.draw(&g.scene(), none, 64, 64);
+    const auto empty = app::desktop::readFramebufferRgb(64, 64);
+    auto changeAt = [&](float z) {
+      g.object("Smoke").transform().setPosition({0, 0, z});
+      app::desktop::ParticleSimulator particles;
+      for (int i = 0; i < 30; ++i) particles.update(g.scene(), 1.0f / 60);
+      renderer.draw(&g.scene(), particles, 64, 64);
+      auto px = app::desktop::readFramebufferRgb(64, 64);
+      int sum = 0;
+      for (size_t i = 0; i < px.size(); ++i) sum += std::abs(px[i] - empty[i]);
+      return sum;
+    };
+    const int far = changeAt(6);
+    const int near = changeAt(0.6f);
+    EXPECT_GT(far, 64 * 64 * 2) << "a puff away from the camera is drawn";
+    EXPECT_LT(near, far / 4) << "one over the whole view is not: " << near << " against " << far;
+  }
+}
+
 TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
   SD_OFFSCREEN_GL(gl, 96, 96);
   std::string err;
