@@ -531,12 +531,7 @@ bool Renderer::gather(Frame& f) {
   prepared_ = &scene;
   // Meshes are picked by their size in pixels of the view's target, sized as beginView sizes
   // it: a reduced view takes the coarse builds sooner.
-  const float viewH =
-      static_cast<float>(renderScale_ < 0.999f
-                             ? std::max(1, static_cast<int>(std::lround(static_cast<float>(f.winH) *
-                                                                        renderScale_)))
-                             : f.winH) *
-      f.cam->viewport.height;
+  const float viewH = static_cast<float>(targetSize(f.winH)) * f.cam->viewport.height;
   for (engine::MeshRenderer* r : scene.componentsOf<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial()) continue;
     const engine::Material& mat = *r->sharedMaterial();
@@ -625,6 +620,11 @@ void Renderer::pickLights(Item& it, Vec3 centre, Vec3 reach) const {
   }
 }
 
+int Renderer::targetSize(int window) const {
+  if (renderScale_ >= 0.999f) return window;
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(window) * renderScale_)));
+}
+
 // The target of the camera's view, its size and viewport, and what the depth of field asks.
 void Renderer::beginView(Frame& f) {
   engine::Camera& cam = *f.cam;
@@ -633,12 +633,8 @@ void Renderer::beginView(Frame& f) {
            need(Optional::Dof);
   // Below full scale the view is drawn smaller and stretched over the window.
   f.scaled = renderScale_ < 0.999f;
-  f.w = f.winW;
-  f.h = f.winH;
-  if (f.scaled) {
-    f.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.winW) * renderScale_)));
-    f.h = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.winH) * renderScale_)));
-  }
+  f.w = targetSize(f.winW);
+  f.h = targetSize(f.winH);
   f.msaa = msaa_ > 0 && maxSamples_ > 0;
   if (f.msaa) ensureMsaa(f.w, f.h, std::min(msaa_, maxSamples_));
   f.msaa = f.msaa && msaa_ > 0;

@@ -48,10 +48,10 @@ struct QualitySettings {
 // What a level means here; `maxSamples` is the context's GL_MAX_SAMPLES.
 QualitySettings settingsFor(Quality q, int maxSamples);
 
-// One mesh renderer as a frame sees it.
 // Point lights a draw is lit by at most.
 inline constexpr int kLightsPerDraw = 3;
 
+// One mesh renderer as a frame sees it.
 struct Item {
   engine::MeshRenderer* r;
   engine::Mat4 model;
@@ -167,15 +167,18 @@ class Renderer {
   // Builds an optional program on first use; false (and error_ set) when it doesn't build.
   bool need(Optional which);
   const GpuMesh& meshFor(const void* mesh);
-  // The build of the mesh program for a pattern (0 none), finish, number of point lights and
-  // layer, made on first use.
-  // One build per pattern: the finish, the point lights and the layer are uniforms.
-  // The build for a pattern and a way of lighting: 0 none (unlit and glowing), 1 dull, 2
-  // glossy or metallic.
+  // The build of the mesh program for a pattern (0 none) and a way of lighting (0 none: unlit
+  // and glowing, 1 dull, 2 glossy or metallic), made on first use; the finish, the point
+  // lights and the layer are uniforms.
   MeshProgram& meshProgram(int pattern, int lighting);
-  // The build a material takes, drawn in `mode` (the shader's uMode; -1: the material's own).
-  MeshProgram& programFor(const engine::Material& mat, int mode = -1);
+  // The build a material takes in its own mode.
+  MeshProgram& programFor(const engine::Material& mat);
+  // The shader's uMode for a material drawn in `mode` (-1: the material's own), and the way of
+  // lighting that mode and finish take.
   static int modeOf(const engine::Material& mat, int mode);
+  static int lightingOf(const Finish& fin, int mode);
+  // The 3D view's target size for a window size (smaller when scaled).
+  int targetSize(int window) const;
   unsigned skyProgram(int build);
   void ensureTargets(int w, int h);
   void ensureMsaa(int w, int h, int samples);

@@ -20,7 +20,7 @@ struct Loc {
 struct Renderer::MeshProgram {
   GLuint prog = 0;
   int64_t framePrepared = -1;  // the stamp of the shared uniforms it holds
-  uint32_t lightsHeld = ~0u;   // the point lights its uniforms hold (Renderer::lightKey)
+  uint32_t lightsHeld = ~0u;   // the point lights its uniforms hold (see useLights)
   GLint model, viewProj, normalMat, lightViewProj, color, gloss, metal, coat, alpha, mode, sunDir,
       sunColor, ambient, skyTop, skyHorizon, ground, fogColor, fogDensity, eye, pointCount,
       pointPos, pointColor, shadow, shadowTexel, viewDir, focus, shininess, finish, overlay;

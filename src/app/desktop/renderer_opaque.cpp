@@ -64,17 +64,19 @@ int Renderer::modeOf(const engine::Material& mat, int mode) {
   return mode >= 0 ? mode : mat.unlit ? 1 : mat.emissive ? 2 : 0;
 }
 
-Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat, int mode) {
-  mode = modeOf(mat, mode);
-  return meshProgram(patternId(mat.pattern), mode == 1 || mode == 2 ? 0
-                                             : finishOf(mat).matte  ? 1
-                                                                    : 2);
+int Renderer::lightingOf(const Finish& fin, int mode) {
+  return mode == 1 || mode == 2 ? 0 : fin.matte ? 1 : 2;
+}
+
+Renderer::MeshProgram& Renderer::programFor(const engine::Material& mat) {
+  return meshProgram(patternId(mat.pattern), lightingOf(finishOf(mat), modeOf(mat, -1)));
 }
 
 void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   const engine::Material& mat = *it.r->sharedMaterial();
   const Finish fin = finishOf(mat);
-  MeshProgram& m = programFor(mat, mode);
+  mode = modeOf(mat, mode);
+  MeshProgram& m = meshProgram(patternId(mat.pattern), lightingOf(fin, mode));
   useMeshProgram(f, m);
   const GpuMesh& g = meshFor(it.mesh ? it.mesh : it.r->mesh.get());
   glm::mat3 n3(it.model);
@@ -94,7 +96,7 @@ void Renderer::drawItem(Frame& f, const Item& it, bool overlay, int mode) {
   glUniform1f(m.alpha, it.alpha);
   glUniform1i(m.finish, fin.matte ? 0 : fin.coat > 0 ? 2 : 1);
   glUniform1i(m.overlay, overlay ? 1 : 0);
-  glUniform1i(m.mode, modeOf(mat, mode));
+  glUniform1i(m.mode, mode);
   glBindVertexArray(g.vao);
   glDrawElements(GL_TRIANGLES, g.count, g.indexType, nullptr);
   ++drawCalls_;

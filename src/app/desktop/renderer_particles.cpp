@@ -69,9 +69,9 @@ void Renderer::particlePass(Frame& f, ParticleSimulator& particles) {
   glUseProgram(p_->particles);
   bound_ = nullptr;
   glUniformMatrix4fv(p_->pa.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
-  glUniform1f(p_->pa.pixelScale, static_cast<float>(f.vh) * f.proj[1][1] * 0.5f);
-  glUniform1i(p_->pa.puff, 0);
   const float view = static_cast<float>(f.vh);
+  glUniform1f(p_->pa.pixelScale, view * f.proj[1][1] * 0.5f);
+  glUniform1i(p_->pa.puff, 0);
   glUniform2f(p_->pa.fade, view * kSpriteFadeFrom, view * kSpriteFadeTo);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, puffTex_);

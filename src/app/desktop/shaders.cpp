@@ -776,7 +776,6 @@ void main() {
   float d = box(vLocal - half_, half_, min(vRadius, min(half_.x, half_.y)));
   fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 #elif MODE == 1
-  vec2 half_ = uRect.zw * 0.5;
   fragColor = vec4(uColor.rgb, uColor.a * texture(uTex, vUv).r);
 #else
   vec2 half_ = uRect.zw * 0.5;

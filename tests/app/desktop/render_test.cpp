@@ -580,6 +580,27 @@ TEST(DesktopRenderer, APuffThatFillsTheViewFadesOut) {
   }
 }
 
+// A red box standing on a grey floor in the sun, seen from `eye`; returns the floor.
+engine::MeshRenderer& boxOnAFloor(engine::Scene& s, engine::Vec3 eye, engine::Vec3 at) {
+  auto& cam = s.createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition(eye);
+  cam.transform().lookAt(at);
+  cam.addComponent<engine::Camera>().fieldOfView = 60;
+  s.createObject("Sun").addComponent<engine::Light>();
+  auto& box = s.createObject("Box");
+  box.transform().setPosition({0, 1.1f, 0});
+  auto& r = box.addComponent<engine::MeshRenderer>();
+  r.mesh = engine::makeBoxMesh({2, 2, 2});
+  r.castShadows = false;
+  r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
+  auto& floor = s.createObject("Floor").addComponent<engine::MeshRenderer>();
+  floor.mesh = engine::makePlaneMesh({20, 20});
+  floor.castShadows = false;
+  floor.setMaterial(engine::makeMaterial("Floor", {0.3f, 0.3f, 0.3f, 1}, 0.6f));
+  return floor;
+}
+
 TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
   SD_OFFSCREEN_GL(gl, 96, 96);
   std::string err;
@@ -590,23 +611,7 @@ TEST(DesktopRenderer, AMirroringFloorShowsWhatStandsOnIt) {
     app::desktop::ParticleSimulator particles;
     engine::MeshRenderer* floor = nullptr;
     testing_support::TestGame g([&](engine::Scene& s) {
-      auto& cam = s.createObject("Camera");
-      cam.setTag("MainCamera");
-      cam.transform().setPosition({0, 1.5f, -5});
-      cam.transform().lookAt({0, 0, 0});
-      cam.addComponent<engine::Camera>().fieldOfView = 60;
-      s.createObject("Sun").addComponent<engine::Light>();
-      auto& box = s.createObject("Box");
-      box.transform().setPosition({0, 1.1f, 0});
-      auto& r = box.addComponent<engine::MeshRenderer>();
-      r.mesh = engine::makeBoxMesh({2, 2, 2});
-      r.castShadows = false;
-      r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
-      auto& ground = s.createObject("Floor");
-      floor = &ground.addComponent<engine::MeshRenderer>();
-      floor->mesh = engine::makePlaneMesh({20, 20});
-      floor->castShadows = false;
-      floor->setMaterial(engine::makeMaterial("Floor", {0.3f, 0.3f, 0.3f, 1}, 0.6f));
+      floor = &boxOnAFloor(s, {0, 1.5f, -5}, {0, 0, 0});
     });
     g.engine.screen().width = g.engine.screen().height = 96;
     // How much redder than it is green the floor below the box is (image rows from the top).
@@ -633,25 +638,9 @@ TEST(DesktopRenderer, WhatStandsOnAMirrorIsLitAsWithoutIt) {
     ASSERT_TRUE(renderer.init(err)) << err;
     app::desktop::ParticleSimulator particles;
     engine::MeshRenderer* floor = nullptr;
+    // From above, so that the box's top, lit by the sun, fills much of the view.
     testing_support::TestGame g([&](engine::Scene& s) {
-      auto& cam = s.createObject("Camera");
-      cam.setTag("MainCamera");
-      // From above, so that the box's top, lit by the sun, fills much of the view.
-      cam.transform().setPosition({0, 6, -4});
-      cam.transform().lookAt({0, 1, 0});
-      cam.addComponent<engine::Camera>().fieldOfView = 60;
-      s.createObject("Sun").addComponent<engine::Light>();
-      auto& box = s.createObject("Box");
-      box.transform().setPosition({0, 1.1f, 0});
-      auto& r = box.addComponent<engine::MeshRenderer>();
-      r.mesh = engine::makeBoxMesh({2, 2, 2});
-      r.castShadows = false;
-      r.setMaterial(engine::makeMaterial("Paint", {1, 0, 0, 1}));
-      auto& ground = s.createObject("Floor");
-      floor = &ground.addComponent<engine::MeshRenderer>();
-      floor->mesh = engine::makePlaneMesh({20, 20});
-      floor->castShadows = false;
-      floor->setMaterial(engine::makeMaterial("Floor", {0.3f, 0.3f, 0.3f, 1}, 0.6f));
+      floor = &boxOnAFloor(s, {0, 6, -4}, {0, 1, 0});
     });
     g.engine.screen().width = g.engine.screen().height = 96;
     renderer.draw(&g.scene(), particles, 96, 96);
